@@ -1,0 +1,89 @@
+// Random and clock seam: the C library in the real game, a fixed generator and a virtual clock under test.
+#include "engine/base/Sys.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace engine::sys {
+namespace {
+
+struct SysState {
+    bool fixedRandom = false; ///< use the built-in generator instead of the C library
+    uint64_t state48 = 0x1234ABCD330EULL; ///< generator state, 48 bits
+    bool fixedClock = false;  ///< the clock is virtual
+    double clockSeconds = 0;  ///< virtual seconds since 1970
+};
+
+SysState& st() {
+    static SysState s;
+    return s;
+}
+
+constexpr uint64_t kMask48 = (1ULL << 48) - 1;
+
+long next31() {
+    SysState& s = st();
+    s.state48 = (s.state48 * 0x5DEECE66DULL + 0xBULL) & kMask48;
+    return static_cast<long>(s.state48 >> 17);
+}
+
+} // namespace
+
+long lrand48() { return st().fixedRandom ? next31() : ::lrand48(); }
+
+void srand48(long seed) {
+    if (st().fixedRandom) {
+        st().state48 = ((static_cast<uint64_t>(seed) & 0xFFFFFFFFULL) << 16 | 0x330EULL) & kMask48;
+    } else {
+        ::srand48(seed);
+    }
+}
+
+int rand() { return static_cast<int>(lrand48() % (static_cast<long>(RAND_MAX) + 1)); }
+
+float random01() {
+    // 24 bits so that the float never rounds up to 1.0.
+    return static_cast<float>(lrand48() >> 7) / static_cast<float>(1 << 24);
+}
+
+std::time_t time() {
+    if (st().fixedClock) {
+        return static_cast<std::time_t>(st().clockSeconds);
+    }
+    return std::time(nullptr);
+}
+
+std::tm localtime(std::time_t t) {
+    std::tm out{};
+    if (st().fixedClock) {
+        gmtime_r(&t, &out);
+    } else {
+        localtime_r(&t, &out);
+    }
+    return out;
+}
+
+void fixRandom(long seed) {
+    st().fixedRandom = true;
+    srand48(seed);
+}
+
+void fixClock(std::time_t epoch) {
+    st().fixedClock = true;
+    st().clockSeconds = static_cast<double>(epoch);
+}
+
+void advanceClock(double seconds) {
+    if (st().fixedClock) {
+        st().clockSeconds += seconds;
+    }
+}
+
+bool isClockFixed() { return st().fixedClock; }
+
+void useSystem() {
+    st().fixedRandom = false;
+    st().fixedClock = false;
+}
+
+} // namespace engine::sys

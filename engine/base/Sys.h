@@ -1,0 +1,29 @@
+// The seam for randomness and the wall clock: game code calls these instead of the C library, so that tests
+// and scripts can fix the seed and the time.
+#pragma once
+
+#include <ctime>
+
+namespace engine::sys {
+
+// 48-bit linear congruential generator with the C library's lrand48 sequence: [0, 2^31).
+long lrand48();
+void srand48(long seed);
+// [0, RAND_MAX], derived from the same generator.
+int rand();
+// A uniform number in [0, 1); never 1.0.
+float random01();
+
+// Seconds since 1970.
+std::time_t time();
+// Broken-down local time (UTC while the clock is fixed, so results do not depend on the machine's zone).
+std::tm localtime(std::time_t t);
+
+// Test and script control.
+void fixRandom(long seed);         // deterministic generator with this seed (same sequence as the C library)
+void fixClock(std::time_t epoch);  // the wall clock starts at epoch and advances only through advanceClock
+void advanceClock(double seconds); // moves a fixed clock forward (the director calls this every frame)
+bool isClockFixed();
+void useSystem();                  // back to the C library and the real clock
+
+} // namespace engine::sys

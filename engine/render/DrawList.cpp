@@ -1,0 +1,59 @@
+// Draw list building and batch counting.
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void DrawList::clear() {
+    m_items.clear();
+    m_clips.clear();
+    m_clipStack.clear();
+}
+
+void DrawList::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) {
+    DrawItem item;
+    item.texture = texture;
+    item.blend = blend;
+    item.clip = m_clipStack.empty() ? -1 : m_clipStack.back();
+    item.quad = quad;
+    m_items.push_back(item);
+}
+
+void DrawList::pushClip(const Rect& worldRect) {
+    Rect r = worldRect;
+    if (!m_clipStack.empty()) {
+        const Rect& outer = m_clips[static_cast<size_t>(m_clipStack.back())];
+        const float minX = std::max(r.getMinX(), outer.getMinX());
+        const float minY = std::max(r.getMinY(), outer.getMinY());
+        const float maxX = std::min(r.getMaxX(), outer.getMaxX());
+        const float maxY = std::min(r.getMaxY(), outer.getMaxY());
+        r = Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
+    }
+    m_clips.push_back(r);
+    m_clipStack.push_back(static_cast<int>(m_clips.size() - 1));
+}
+
+void DrawList::popClip() {
+    if (!m_clipStack.empty()) {
+        m_clipStack.pop_back();
+    }
+}
+
+size_t DrawList::countBatches() const {
+    size_t batches = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const DrawItem& a = m_items[i];
+        if (i == 0) {
+            ++batches;
+            continue;
+        }
+        const DrawItem& p = m_items[i - 1];
+        if (a.texture != p.texture || a.blend != p.blend || a.clip != p.clip) {
+            ++batches;
+        }
+    }
+    return batches;
+}
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// The draw list: one visit of the visible tree turns it into textured quads for a render backend.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+
+enum class BlendMode : uint8_t {
+    Alpha,         ///< straight alpha: src*a + dst*(1-a)
+    Premultiplied, ///< colour already multiplied by alpha
+    Additive,      ///< src*a + dst (glows, particles)
+};
+
+struct Vertex {
+    float x = 0, y = 0; ///< world position in design points
+    float u = 0, v = 0; ///< texture coordinates, 0..1, v downward from the image's top row
+    Color4B color;      ///< colour and opacity multiplier
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex corners[4];
+};
+
+struct DrawItem {
+    Texture2D* texture = nullptr; ///< null draws a solid colour
+    BlendMode blend = BlendMode::Alpha;
+    int clip = -1;                ///< index into DrawList::clips(), or -1
+    Quad quad;
+};
+
+class DrawList {
+public:
+    void clear();
+    void addQuad(Texture2D* texture, BlendMode blend, const Quad& quad);
+    // Scissor rectangles in world points; nested clips intersect.
+    void pushClip(const Rect& worldRect);
+    void popClip();
+    const std::vector<DrawItem>& items() const { return m_items; }
+    const std::vector<Rect>& clips() const { return m_clips; }
+    // Runs of consecutive items that share texture, blend mode and clip: the draw calls a backend makes.
+    size_t countBatches() const;
+
+private:
+    std::vector<DrawItem> m_items; ///< in drawing order
+    std::vector<Rect> m_clips;     ///< every clip rectangle pushed this frame
+    std::vector<int> m_clipStack;  ///< indexes of the open clips
+};
+
+} // namespace engine

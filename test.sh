@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds gemwall with the address and undefined-behaviour sanitizers and runs every test.
+# Arguments pass through to ctest (for example: ./test.sh -R script).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps
+jobs=$(nproc)
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --preset dev -j "$jobs" "$@"
