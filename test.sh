@@ -9,4 +9,5 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 ctest --preset dev -j "$jobs" "$@"

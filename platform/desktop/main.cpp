@@ -1,2 +1,115 @@
-// Entry point of the gemwall program (placeholder until the hosts land).
-int main() { return 0; }
+// Entry point of the gemwall program: the desktop game, or the headless script runner.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DesktopHost.h"
+#include "headless/DemoScript.h"
+#include "headless/EngineSetup.h"
+#include "headless/ScriptRunner.h"
+
+namespace {
+
+void printHelp() {
+    std::printf(
+        "usage: gemwall [options]\n"
+        "  --scene NAME [ARGS]   start in a scene (board 5, fight 3 mineral, engine-demo, sheets, ...)\n"
+        "  --store FILE          key-value store file (default: the user's data folder)\n"
+        "  --assets DIR          asset root (default: the assets folder beside the program)\n"
+        "  --headless            run without a window (with --script, or the demo)\n"
+        "  --script FILE         run a script headless ('-' reads standard input)\n"
+        "  --quiet               do not echo log lines to standard error (headless)\n"
+        "  --help                this text\n");
+}
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "gemwall: %s (try --help)\n", message.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    gemwall::host::DesktopOptions desktop;
+    gemwall::host::RunnerOptions runner;
+    bool headless = false;
+    std::string script;
+    runner.assetRoot = gemwall::host::defaultAssetRoot(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                return nullptr;
+            }
+            (void)what;
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        } else if (arg == "--headless") {
+            headless = true;
+        } else if (arg == "--quiet") {
+            runner.echoLog = false;
+        } else if (arg == "--script") {
+            const char* v = value("file");
+            if (!v) {
+                return usageError("--script needs a file");
+            }
+            script = v;
+        } else if (arg == "--store") {
+            const char* v = value("file");
+            if (!v) {
+                return usageError("--store needs a file");
+            }
+            runner.storePath = v;
+            desktop.storePath = v;
+        } else if (arg == "--assets") {
+            const char* v = value("folder");
+            if (!v) {
+                return usageError("--assets needs a folder");
+            }
+            runner.assetRoot = v;
+        } else if (arg == "--scene") {
+            if (i + 1 >= argc) {
+                return usageError("--scene needs a name");
+            }
+            desktop.scene.clear();
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                desktop.scene.push_back(argv[++i]);
+            }
+        } else {
+            return usageError("unknown option '" + arg + "'");
+        }
+    }
+    if (runner.assetRoot.empty()) {
+        std::fprintf(stderr, "gemwall: no asset folder found beside the program; pass --assets DIR\n");
+        return 2;
+    }
+    desktop.assetRoot = runner.assetRoot;
+
+    if (!script.empty()) {
+        if (script == "-") {
+            return gemwall::host::runScript(std::cin, "stdin", runner, std::cout, std::cerr);
+        }
+        std::ifstream in(script);
+        if (!in) {
+            std::fprintf(stderr, "gemwall: cannot read script '%s'\n", script.c_str());
+            return 2;
+        }
+        return gemwall::host::runScript(in, script, runner, std::cout, std::cerr);
+    }
+    if (!headless && gemwall::host::hasDisplay()) {
+        return gemwall::host::runDesktop(desktop);
+    }
+    if (!headless) {
+        std::fprintf(stderr, "gemwall: no display found; running the headless demo\n");
+    }
+    std::istringstream demo(gemwall::host::demoScript(desktop.scene));
+    return gemwall::host::runScript(demo, "demo", runner, std::cout, std::cerr);
+}

@@ -1,0 +1,57 @@
+// The back and menu keys: the receiver interface and the dispatcher that calls every registered receiver.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// A receiver of the device keys. The destructor unregisters it.
+class KeypadDelegate {
+public:
+    KeypadDelegate() = default;
+    KeypadDelegate(const KeypadDelegate&) = delete;
+    KeypadDelegate& operator=(const KeypadDelegate&) = delete;
+    virtual ~KeypadDelegate();
+
+    // Called when the back key is pressed (Escape or Backspace on the desktop).
+    virtual void keyBackClicked() {}
+    // Called when the menu key is pressed (F1 on the desktop).
+    virtual void keyMenuClicked() {}
+};
+
+// Calls every registered receiver, in registration order. Keys arrive while the director is paused.
+// Receivers added during a key take effect with the next key; a removed receiver is never called again.
+class KeypadDispatcher {
+public:
+    static KeypadDispatcher& getInstance();
+
+    void addDelegate(KeypadDelegate* delegate);    // no duplicates
+    void removeDelegate(KeypadDelegate* delegate); // harmless when not registered
+    void removeAllDelegates();
+    bool isRegistered(const KeypadDelegate* delegate) const;
+    size_t getDelegateCount() const { return m_handlers.size(); }
+
+    void dispatchBack();
+    void dispatchMenu();
+
+    // Set by the director while a scene fade runs: keys are dropped.
+    void setBlocked(bool blocked) { m_blocked = blocked; }
+    bool isBlocked() const { return m_blocked; }
+
+private:
+    KeypadDispatcher() = default;
+
+    struct Handler {
+        KeypadDelegate* delegate = nullptr; ///< null once removed
+    };
+    using HandlerPtr = std::shared_ptr<Handler>;
+
+    void dispatch(bool back);
+
+    std::vector<HandlerPtr> m_handlers; ///< in registration order
+    bool m_blocked = false;             ///< keys dropped during scene fades
+};
+
+} // namespace engine

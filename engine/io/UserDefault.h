@@ -1,0 +1,93 @@
+// The key-value store: typed values by key, kept in memory and written to one SQLite file by flush().
+#pragma once
+
+#include <set>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Settings and saved progress. A set changes memory only; a get sees every earlier set; flush() writes every
+// changed key in one transaction (WAL journal, synchronous=NORMAL), so a killed process loses nothing flushed and
+// a power cut leaves the file consistent. Keys are any text (all-digit keys such as "12" included).
+//
+// Each value keeps the type it was set with. Reading it as another type converts:
+//   bool read:    int/float non-zero -> true; text "true"/"yes" -> true, "false"/"no" -> false (any case), a
+//                 number -> non-zero, other text -> the default.
+//   int read:     bool 0/1; float truncated toward zero (clamped to int); text that reads as a number -> it,
+//                 other text -> the default.
+//   float read:   bool 0/1; int as is; text that reads as a number -> it, other text -> the default.
+//   string read:  bool "true"/"false"; int decimal; float shortest decimal that reads back the same.
+//
+// Before open(), or when open() fails, the store works in memory only and says so once in the log; flush() then
+// returns false and keeps the changes, and a later successful open() writes them into the file at its next
+// flush (values from the file are loaded first, the pending changes win).
+// A failed flush (disk full, read-only, locked) keeps the changes pending, writes one log line and is retried at
+// the next flush. A file that is not a readable database is renamed aside ("<path>.corrupt-1", "-2", ...; never
+// deleted) with one log line, and a fresh store starts.
+// Main thread only.
+class UserDefault {
+public:
+    static UserDefault& getInstance();
+
+    // Opens (creating the file and its folder when needed) and loads the store at path; closes the current one
+    // first. Returns false when the store stays in memory.
+    bool open(const std::string& path);
+    // Flushes, then closes the file; values not pending are dropped from memory (pending ones stay).
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const std::string& path() const { return m_path; } // the open file, "" when in memory
+
+    bool getBoolForKey(const std::string& key, bool def = false);
+    int getIntegerForKey(const std::string& key, int def = 0);
+    float getFloatForKey(const std::string& key, float def = 0.0f);
+    std::string getStringForKey(const std::string& key, const std::string& def = "");
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+
+    // Writes every changed key in one transaction. True when nothing is pending afterwards.
+    bool flush();
+    size_t pendingCount() const { return m_pending.size(); }
+
+    // Closes the file without flushing and forgets every value and the once-only log flags (tests).
+    void resetForTests();
+    // Runs SQL on the open connection (tests simulate full, read-only or locked files with pragmas).
+    bool execForTests(const std::string& sql);
+
+private:
+    enum class Kind { Bool = 0, Integer = 1, Float = 2, String = 3 };
+    struct Entry {
+        Kind kind = Kind::String; ///< type the value was set with
+        std::string text;         ///< canonical text: "0"/"1", decimal int, shortest float, raw text
+    };
+
+    UserDefault() = default;
+    ~UserDefault();
+    UserDefault(const UserDefault&) = delete;
+    UserDefault& operator=(const UserDefault&) = delete;
+
+    // Opens and loads path into m_db; on failure closes it and gives the message and SQLite's result code.
+    bool openFile(const std::string& path, std::string& error, int& code);
+    bool flushInternal(bool logFailure);
+    void closeDb();
+    void set(const std::string& key, Kind kind, std::string text);
+    const Entry* find(const std::string& key) const;
+    void noteMemoryOnly();
+
+    sqlite3* m_db = nullptr;                        ///< the open connection, null in memory mode
+    sqlite3_stmt* m_upsert = nullptr;               ///< INSERT OR REPLACE of one key
+    sqlite3_stmt* m_begin = nullptr;                ///< BEGIN IMMEDIATE
+    sqlite3_stmt* m_commit = nullptr;               ///< COMMIT
+    std::string m_path;                             ///< file of the open store
+    std::unordered_map<std::string, Entry> m_values; ///< every known value
+    std::set<std::string> m_pending;                ///< keys changed since the last good flush (sorted: stable order)
+    bool m_saidMemoryOnly = false;                  ///< the memory-only notice was logged
+};
+
+} // namespace engine

@@ -1,0 +1,306 @@
+// The OpenGL ES 2 backend. Vertices of the whole frame go into one buffer; each run of quads that share
+// texture, blend mode and clip is one glDrawElements call. The design area is stretched over the viewport.
+#include "engine/render/GLES2Backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <GLES2/gl2.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+// 16-bit indices address 65536 vertices: that many quads fit in one draw call.
+constexpr size_t kMaxQuadsPerCall = 65536 / 4;
+
+const char* const kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* const kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compileShader(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof(info), nullptr, info);
+        log("GLES2Backend: shader does not compile: %s", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void applyBlend(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::Alpha:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Premultiplied:
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BlendMode::Additive:
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    }
+}
+
+} // namespace
+
+GLES2Backend::GLES2Backend() {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    m_viewportWidth = viewport[2];
+    m_viewportHeight = viewport[3];
+
+    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vs == 0 || fs == 0) {
+        if (vs != 0) {
+            glDeleteShader(vs);
+        }
+        if (fs != 0) {
+            glDeleteShader(fs);
+        }
+        return;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        log("GLES2Backend: the shader program does not link (no current GL context?)");
+        glDeleteProgram(program);
+        return;
+    }
+    m_program = program;
+    m_attribPosition = glGetAttribLocation(program, "a_position");
+    m_attribTexCoord = glGetAttribLocation(program, "a_texCoord");
+    m_attribColor = glGetAttribLocation(program, "a_color");
+    m_uniformProjection = glGetUniformLocation(program, "u_projection");
+    m_uniformTexture = glGetUniformLocation(program, "u_texture");
+
+    std::vector<GLushort> indices(kMaxQuadsPerCall * 6);
+    for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
+        const auto base = static_cast<GLushort>(q * 4);
+        // Corners are bottom-left, bottom-right, top-left, top-right: two triangles.
+        const GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 3)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glGenBuffers(1, &m_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &m_vertexBuffer);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    Texture2D::setGpuListener(this);
+}
+
+GLES2Backend::~GLES2Backend() {
+    if (Texture2D::getGpuListener() == this) {
+        Texture2D::setGpuListener(nullptr);
+    }
+    for (Texture2D* texture : m_uploaded) {
+        GLuint name = texture->m_glName;
+        glDeleteTextures(1, &name);
+        texture->m_glName = 0;
+        texture->m_glRevision = 0;
+    }
+    m_uploaded.clear();
+    if (m_whiteTexture != 0) {
+        glDeleteTextures(1, &m_whiteTexture);
+    }
+    if (m_vertexBuffer != 0) {
+        glDeleteBuffers(1, &m_vertexBuffer);
+    }
+    if (m_indexBuffer != 0) {
+        glDeleteBuffers(1, &m_indexBuffer);
+    }
+    if (m_program != 0) {
+        glDeleteProgram(m_program);
+    }
+}
+
+void GLES2Backend::setViewport(int width, int height) {
+    m_viewportWidth = std::max(0, width);
+    m_viewportHeight = std::max(0, height);
+}
+
+void GLES2Backend::textureDestroyed(Texture2D* texture) {
+    if (m_uploaded.erase(texture) > 0) {
+        GLuint name = texture->m_glName;
+        glDeleteTextures(1, &name);
+    }
+    texture->m_glName = 0;
+}
+
+unsigned GLES2Backend::bindTexture(Texture2D* texture) {
+    if (texture == nullptr || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) {
+        glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+        return m_whiteTexture;
+    }
+    if (texture->m_glName == 0 || m_uploaded.count(texture) == 0) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        texture->m_glName = name;
+        texture->m_glRevision = 0;
+        m_uploaded.insert(texture);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, texture->m_glName);
+    }
+    if (texture->m_glRevision != texture->getRevision()) {
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // Rows go up top row first, so texture coordinate v = 0 is the image's top row, as in the draw list.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->getPixels().data());
+        texture->m_glRevision = texture->getRevision();
+    }
+    return texture->m_glName;
+}
+
+void GLES2Backend::render(const DrawList& list, const Size& designSize) {
+    m_lastDrawCalls = 0;
+    if (m_program == 0) {
+        return;
+    }
+    glViewport(0, 0, m_viewportWidth, m_viewportHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const std::vector<DrawItem>& items = list.items();
+    if (items.empty() || designSize.width <= 0 || designSize.height <= 0) {
+        return;
+    }
+
+    static_assert(sizeof(Vertex) == 20, "Vertex is two position floats, two uv floats and four colour bytes");
+    std::vector<Vertex> vertices;
+    vertices.reserve(items.size() * 4);
+    for (const DrawItem& item : items) {
+        vertices.insert(vertices.end(), item.quad.corners, item.quad.corners + 4);
+    }
+    glUseProgram(m_program);
+    // Design points to clip space: x in [0, w] -> [-1, 1], y likewise (stretched over the whole viewport).
+    glUniform4f(m_uniformProjection, 2.0f / designSize.width, 2.0f / designSize.height, -1.0f, -1.0f);
+    glUniform1i(m_uniformTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
+    glEnable(GL_BLEND);
+    glEnableVertexAttribArray(static_cast<GLuint>(m_attribPosition));
+    glEnableVertexAttribArray(static_cast<GLuint>(m_attribTexCoord));
+    glEnableVertexAttribArray(static_cast<GLuint>(m_attribColor));
+
+    const float sx = static_cast<float>(m_viewportWidth) / designSize.width;
+    const float sy = static_cast<float>(m_viewportHeight) / designSize.height;
+    const std::vector<Rect>& clips = list.clips();
+    size_t start = 0;
+    while (start < items.size()) {
+        const DrawItem& first = items[start];
+        size_t end = start + 1;
+        while (end < items.size() && end - start < kMaxQuadsPerCall && items[end].texture == first.texture &&
+               items[end].blend == first.blend && items[end].clip == first.clip) {
+            ++end;
+        }
+        if (first.clip >= 0 && static_cast<size_t>(first.clip) < clips.size()) {
+            const Rect& r = clips[static_cast<size_t>(first.clip)];
+            const auto x0 = static_cast<GLint>(std::floor(r.getMinX() * sx));
+            const auto y0 = static_cast<GLint>(std::floor(r.getMinY() * sy));
+            const auto x1 = static_cast<GLint>(std::ceil(r.getMaxX() * sx));
+            const auto y1 = static_cast<GLint>(std::ceil(r.getMaxY() * sy));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        bindTexture(first.texture);
+        applyBlend(first.blend);
+        // Each call's vertices start at the run's first quad, so the fixed indices 0.. apply unchanged.
+        const size_t byteOffset = start * 4 * sizeof(Vertex);
+        const auto* base = reinterpret_cast<const char*>(byteOffset);
+        glVertexAttribPointer(static_cast<GLuint>(m_attribPosition), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              base + offsetof(Vertex, x));
+        glVertexAttribPointer(static_cast<GLuint>(m_attribTexCoord), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              base + offsetof(Vertex, u));
+        glVertexAttribPointer(static_cast<GLuint>(m_attribColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              base + offsetof(Vertex, color));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_SHORT, nullptr);
+        ++m_lastDrawCalls;
+        start = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisableVertexAttribArray(static_cast<GLuint>(m_attribPosition));
+    glDisableVertexAttribArray(static_cast<GLuint>(m_attribTexCoord));
+    glDisableVertexAttribArray(static_cast<GLuint>(m_attribColor));
+}
+
+bool GLES2Backend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (m_program == 0 || m_viewportWidth <= 0 || m_viewportHeight <= 0) {
+        return false;
+    }
+    width = m_viewportWidth;
+    height = m_viewportHeight;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> raw(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    // GL reads the bottom row first; callers get the top row first.
+    rgba.resize(raw.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(height - 1 - y) * row), row,
+                    rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,51 @@
+// The OpenGL ES 2 render backend: draws a frame's draw list with one draw call per batch.
+#pragma once
+
+#include <unordered_set>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class GLES2Backend : public RenderBackend, public TextureGpuListener {
+public:
+    // Needs a current GL context; builds the shader, the buffers and the white texture of solid quads.
+    GLES2Backend();
+    ~GLES2Backend() override;
+    GLES2Backend(const GLES2Backend&) = delete;
+    GLES2Backend& operator=(const GLES2Backend&) = delete;
+
+    // False when the GL objects could not be made (one log line was written); render() then does nothing.
+    bool isReady() const { return m_program != 0; }
+    // The framebuffer area drawn into, in pixels; by default the GL viewport when the backend was made.
+    void setViewport(int width, int height);
+    void setClearColor(const Color4F& color) { m_clearColor = color; }
+
+    void render(const DrawList& list, const Size& designSize) override;
+    size_t lastDrawCalls() const override { return m_lastDrawCalls; }
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override; // RGBA, top row first
+
+    // Called from a texture's destructor: frees its uploaded copy.
+    void textureDestroyed(Texture2D* texture) override;
+
+private:
+    unsigned bindTexture(Texture2D* texture); // uploads when new or changed; returns the GL name
+
+    unsigned m_program = 0;                    ///< the sprite shader
+    int m_attribPosition = -1;                 ///< a_position location
+    int m_attribTexCoord = -1;                 ///< a_texCoord location
+    int m_attribColor = -1;                    ///< a_color location
+    int m_uniformProjection = -1;              ///< u_projection location
+    int m_uniformTexture = -1;                 ///< u_texture location
+    unsigned m_vertexBuffer = 0;               ///< streamed vertices of the frame
+    unsigned m_indexBuffer = 0;                ///< fixed quad indices
+    unsigned m_whiteTexture = 0;               ///< 1x1 white texture for solid quads
+    int m_viewportWidth = 0;                   ///< drawn pixels across
+    int m_viewportHeight = 0;                  ///< drawn pixels down
+    Color4F m_clearColor{0, 0, 0, 1};          ///< background of every frame
+    size_t m_lastDrawCalls = 0;                ///< draw calls of the last frame
+    std::unordered_set<Texture2D*> m_uploaded; ///< textures that hold a GL copy made here
+};
+
+} // namespace engine

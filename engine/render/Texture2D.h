@@ -1,0 +1,60 @@
+// A texture: RGBA pixels in memory (top row first) and the render backend's handle for its uploaded copy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Texture2D;
+
+// Told when a texture that a backend uploaded is destroyed, so the backend can free its copy.
+class TextureGpuListener {
+public:
+    virtual ~TextureGpuListener();
+    // Called from the texture's destructor while m_glName is not 0.
+    virtual void textureDestroyed(Texture2D* texture) = 0;
+};
+
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Decodes PNG or JPG bytes; false when they are not an image.
+    bool initWithImageData(const unsigned char* data, size_t size);
+    // Takes RGBA pixels, top row first; false when the sizes do not match.
+    bool initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha = false);
+    // Replaces the pixels (a label that re-rasterises); the backend uploads them again.
+    bool updatePixels(std::vector<uint8_t> rgba, int width, int height);
+
+    int getPixelsWide() const { return m_width; }
+    int getPixelsHigh() const { return m_height; }
+    const std::vector<uint8_t>& getPixels() const { return m_pixels; } // RGBA, top row first
+    Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
+    bool hasPremultipliedAlpha() const { return m_premultiplied; }
+    unsigned getRevision() const { return m_revision; } // grows whenever the pixels change
+    const std::string& getPath() const { return m_path; }
+    void setPath(const std::string& path) { m_path = path; }
+
+    // The backend that uploads textures registers here (one at a time).
+    static void setGpuListener(TextureGpuListener* listener);
+    static TextureGpuListener* getGpuListener();
+
+    unsigned m_glName = 0;           ///< backend's handle of the uploaded copy, 0 when not uploaded
+    unsigned m_glRevision = 0;       ///< revision of the pixels the backend uploaded
+
+private:
+    std::vector<uint8_t> m_pixels;   ///< RGBA, top row first
+    int m_width = 0;                 ///< pixels across
+    int m_height = 0;                ///< pixels down
+    bool m_premultiplied = false;    ///< colour channels already multiplied by alpha
+    unsigned m_revision = 1;         ///< changes with every new set of pixels
+    std::string m_path;              ///< resolved file path, empty for textures made in memory
+};
+
+} // namespace engine

@@ -1,0 +1,95 @@
+// The texture cache.
+#include "engine/render/TextureCache.h"
+
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache instance;
+    return instance;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    auto known = m_nameToPath.find(name);
+    if (known != m_nameToPath.end()) {
+        auto it = m_textures.find(known->second);
+        if (it != m_textures.end()) {
+            return it->second.get();
+        }
+    }
+    // FileUtils logs a missing or refused name once.
+    const std::string path = FileUtils::getInstance().fullPathForFilename(name);
+    if (path.empty()) {
+        return nullptr;
+    }
+    auto cached = m_textures.find(path);
+    if (cached != m_textures.end()) {
+        m_nameToPath[name] = path;
+        return cached->second.get();
+    }
+    const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+    RefPtr<Texture2D> texture;
+    texture.reset(new Texture2D());
+    texture->release(); // the RefPtr holds the only reference
+    if (bytes.empty() || !texture->initWithImageData(bytes.data(), bytes.size())) {
+        if (m_loggedBad.insert(path).second) {
+            log("TextureCache: %s is not a readable PNG or JPG image", name.c_str());
+        }
+        return nullptr;
+    }
+    texture->setPath(path);
+    m_textures[path] = texture;
+    m_nameToPath[name] = path;
+    return texture.get();
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (texture == nullptr) {
+        return;
+    }
+    m_textures[key] = RefPtr<Texture2D>(texture);
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+    auto it = m_textures.find(name);
+    if (it != m_textures.end()) {
+        return it->second.get();
+    }
+    auto known = m_nameToPath.find(name);
+    if (known != m_nameToPath.end()) {
+        auto hit = m_textures.find(known->second);
+        if (hit != m_textures.end()) {
+            return hit->second.get();
+        }
+    }
+    return nullptr;
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.get() == texture) {
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAll() {
+    m_textures.clear();
+    m_nameToPath.clear();
+    m_loggedBad.clear();
+}
+
+void TextureCache::setCompressedKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3) {
+    m_compressedKey[0] = k0;
+    m_compressedKey[1] = k1;
+    m_compressedKey[2] = k2;
+    m_compressedKey[3] = k3;
+}
+
+} // namespace engine

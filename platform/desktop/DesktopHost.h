@@ -1,0 +1,20 @@
+// The windowed desktop host: an SDL2 window with a GLES2 context, real audio and the user's store.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gemwall::host {
+
+struct DesktopOptions {
+    std::string assetRoot;          ///< folder of the generated assets
+    std::string storePath;          ///< "" uses the user's data folder
+    std::vector<std::string> scene; ///< start scene and its arguments; empty runs the game from launch
+};
+
+// Whether a window can be opened (a display is there).
+bool hasDisplay();
+// Runs the game in a window until it is closed; returns the exit status.
+int runDesktop(const DesktopOptions& options);
+
+} // namespace gemwall::host

@@ -1,0 +1,45 @@
+// Registries through which the game plugs its scenes, sandbox commands and dump sections into the hosts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Application;
+class Scene;
+} // namespace engine
+
+namespace gemwall::host {
+
+using Args = std::vector<std::string>;
+
+// Builds a scene from the words after its name; returns null and sets *error on bad arguments.
+using SceneFactory = std::function<engine::Scene*(const Args& args, std::string* error)>;
+// Runs a sandbox command; returns false and sets *error when it cannot.
+using CommandHandler = std::function<bool(const Args& args, std::string* error)>;
+// Returns the JSON text of one dump section, or "" when the section does not exist right now.
+using DumpSection = std::function<std::string()>;
+
+struct SceneEntry {
+    std::string usage;     ///< e.g. "fight COPY [mineral]"
+    SceneFactory factory;  ///< null: named by design but not built yet
+};
+
+struct Hooks {
+    std::map<std::string, SceneEntry> scenes;          ///< `scene NAME` and `--scene NAME`
+    std::map<std::string, CommandHandler> commands;    ///< sandbox commands (`hint`, `hit`, `board`, ...)
+    std::vector<std::pair<std::string, DumpSection>> sections; ///< extra dump keys, in output order
+    std::function<engine::Application*()> makeApplication; ///< the game's application object
+    std::function<void()> gameStartup; ///< the launch steps up to (not including) the first scene
+    std::function<std::string(engine::Scene*)> sceneName;          ///< the dump's `scene`
+    std::function<std::vector<std::string>(engine::Scene*)> popups; ///< the dump's `popups`, bottom first
+};
+
+// The process-wide registry, filled by registerEngineHooks() and registerGameHooks().
+Hooks& hooks();
+void registerEngineHooks(); // engine test scenes: engine-demo, sheets, stress
+void registerGameHooks();   // the game's scenes, commands and sections
+
+} // namespace gemwall::host

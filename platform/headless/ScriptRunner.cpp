@@ -1,0 +1,463 @@
+// The script language: set-up before launch, a start, input, virtual time, fixtures and output.
+#include "ScriptRunner.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "EngineSetup.h"
+#include "Hooks.h"
+#include "engine/audio/SimpleAudio.h"
+#include "engine/base/Log.h"
+#include "engine/base/Sys.h"
+#include "engine/host/HostBridge.h"
+#include "engine/input/Keypad.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace gemwall::host {
+namespace {
+
+using nlohmann::json;
+constexpr float kFrame = 1.0f / 60;
+
+// A failed command: the message names the problem; the runner adds the line.
+struct ScriptError {
+    int status;          ///< kRunScriptError or kRunExpectFailed
+    std::string message; ///< what went wrong
+};
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool parseNumber(const std::string& text, double* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+bool parseInteger(const std::string& text, long long* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0') {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+// Reads the text after the first `count` words of a line, as written.
+std::string restOfLine(const std::string& line, size_t count) {
+    size_t pos = 0;
+    for (size_t i = 0; i < count; ++i) {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+        if (pos == std::string::npos) {
+            return "";
+        }
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) {
+        return "";
+    }
+    std::string rest = line.substr(pos);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) {
+        rest.pop_back();
+    }
+    return rest;
+}
+
+class Session {
+public:
+    Session(const RunnerOptions& options, std::ostream& out) : m_options(options), m_out(out) {
+        engine::setLogEcho(options.echoLog);
+        m_logListener = engine::addLogListener([this](const std::string& line) { m_log.push_back(line); });
+        m_storePath = options.storePath;
+        engine::sys::fixRandom(0);
+        engine::sys::fixClock(kDefaultEpoch);
+    }
+    ~Session() {
+        engine::removeLogListener(m_logListener);
+        shutdownEngine();
+    }
+
+    void execute(const std::vector<std::string>& words, const std::string& line);
+
+private:
+    static constexpr long long kDefaultEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
+
+    void requireBeforeStart(const std::string& command) const {
+        if (m_started) {
+            throw ScriptError{kRunScriptError, "'" + command + "' must come before launch or scene"};
+        }
+    }
+    void requireStarted(const std::string& command) const {
+        if (!m_started) {
+            throw ScriptError{kRunScriptError, "'" + command + "' needs launch or scene first"};
+        }
+    }
+    static void requireArgs(const std::vector<std::string>& words, size_t count, const char* usage) {
+        if (words.size() != count + 1) {
+            throw ScriptError{kRunScriptError, std::string("usage: ") + usage};
+        }
+    }
+    static double number(const std::string& word, const char* what) {
+        double v = 0;
+        if (!parseNumber(word, &v)) {
+            throw ScriptError{kRunScriptError, std::string("bad ") + what + ": '" + word + "'"};
+        }
+        return v;
+    }
+    engine::Vec2 point(const std::vector<std::string>& words) const {
+        requireArgs(words, 2, (words[0] + " X Y").c_str());
+        return {static_cast<float>(number(words[1], "x")), static_cast<float>(number(words[2], "y"))};
+    }
+
+    void startEngine();
+    void launch();
+    void startScene(const std::vector<std::string>& words);
+    void runFrames(long long frames);
+    json state(bool consume);
+    void expect(const std::vector<std::string>& words, const std::string& line);
+    void screenshot(const std::vector<std::string>& words);
+
+    const RunnerOptions& m_options;       ///< command-line options
+    std::ostream& m_out;                  ///< where dumps go
+    int m_logListener = 0;                ///< id of our log listener
+    std::vector<std::string> m_log;       ///< log lines since the last dump
+    std::vector<std::string> m_sounds;    ///< audio calls since the last dump
+    std::vector<std::string> m_host;      ///< host calls since the last dump
+    std::string m_storePath;              ///< store file ("" in memory)
+    std::vector<std::vector<std::string>> m_kv; ///< kv lines waiting for the store
+    bool m_started = false;               ///< launch or scene ran
+    engine::Application* m_app = nullptr; ///< the game's application, when there is one
+};
+
+void Session::startEngine() {
+    EngineSetup setup;
+    setup.assetRoot = m_options.assetRoot;
+    setup.storePath = m_storePath;
+    setup.headless = true;
+    setupEngine(setup);
+    for (const auto& kv : m_kv) {
+        const std::string& type = kv[1];
+        const char* key = kv[2].c_str();
+        const std::string& value = kv[3];
+        auto& store = engine::UserDefault::getInstance();
+        if (type == "bool") {
+            store.setBoolForKey(key, value == "true" || value == "1");
+        } else if (type == "int") {
+            store.setIntegerForKey(key, static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
+        } else if (type == "float") {
+            store.setFloatForKey(key, std::strtof(value.c_str(), nullptr));
+        } else {
+            store.setStringForKey(key, value);
+        }
+    }
+    if (!m_kv.empty()) {
+        engine::UserDefault::getInstance().flush();
+    }
+    m_started = true;
+}
+
+void Session::launch() {
+    if (!hooks().makeApplication) {
+        throw ScriptError{kRunScriptError, "launch: the game application is not built yet"};
+    }
+    startEngine();
+    m_app = hooks().makeApplication();
+    m_app->onLaunched();
+}
+
+void Session::startScene(const std::vector<std::string>& words) {
+    if (words.size() < 2) {
+        throw ScriptError{kRunScriptError, "usage: scene NAME [ARGS]"};
+    }
+    auto it = hooks().scenes.find(words[1]);
+    if (it == hooks().scenes.end()) {
+        std::string known;
+        for (const auto& entry : hooks().scenes) {
+            known += (known.empty() ? "" : ", ") + entry.first;
+        }
+        throw ScriptError{kRunScriptError, "unknown scene '" + words[1] + "' (known: " + known + ")"};
+    }
+    if (!it->second.factory) {
+        throw ScriptError{kRunScriptError, "scene '" + words[1] + "' is not built yet"};
+    }
+    startEngine();
+    if (hooks().makeApplication) {
+        m_app = hooks().makeApplication();
+    }
+    if (hooks().gameStartup) {
+        hooks().gameStartup();
+    }
+    const Args args(words.begin() + 2, words.end());
+    std::string error;
+    engine::Scene* scene = it->second.factory(args, &error);
+    if (!scene) {
+        throw ScriptError{kRunScriptError, "scene " + it->second.usage + ": " +
+                                               (error.empty() ? std::string("could not be built") : error)};
+    }
+    engine::Director::getInstance().runWithScene(scene);
+}
+
+void Session::runFrames(long long frames) {
+    for (long long i = 0; i < frames; ++i) {
+        engine::Director::getInstance().mainLoop(kFrame);
+    }
+}
+
+json Session::state(bool consume) {
+    auto& director = engine::Director::getInstance();
+    // Take what the journals recorded so far, so that it is reported once.
+    for (auto& s : engine::SimpleAudio::getInstance().takeJournal()) {
+        m_sounds.push_back(s);
+    }
+    for (auto& h : engine::HostBridge::getInstance().takeJournal()) {
+        m_host.push_back(h);
+    }
+    json j;
+    j["frame"] = director.getFrameCount();
+    j["time"] = director.getTotalTime();
+    engine::Scene* scene = director.getRunningScene();
+    j["scene"] = scene && hooks().sceneName ? json(hooks().sceneName(scene)) : json(nullptr);
+    j["paused"] = director.isPaused();
+    j["popups"] = scene && hooks().popups ? json(hooks().popups(scene)) : json::array();
+    j["log"] = m_log;
+    j["sounds"] = m_sounds;
+    j["host"] = m_host;
+    for (const auto& section : hooks().sections) {
+        const std::string text = section.second();
+        if (!text.empty()) {
+            j[section.first] = json::parse(text, nullptr, false);
+        }
+    }
+    if (consume) {
+        m_log.clear();
+        m_sounds.clear();
+        m_host.clear();
+    }
+    return j;
+}
+
+void Session::expect(const std::vector<std::string>& words, const std::string& line) {
+    if (words.size() < 3) {
+        throw ScriptError{kRunScriptError, "usage: expect PATH VALUE"};
+    }
+    const std::string valueText = restOfLine(line, 2);
+    json expected = json::parse(valueText, nullptr, false);
+    if (expected.is_discarded()) {
+        expected = valueText;
+    }
+    json current = state(false);
+    const json* node = &current;
+    std::istringstream path(words[1]);
+    std::string key;
+    while (std::getline(path, key, '.')) {
+        long long index = 0;
+        if (node->is_array() && parseInteger(key, &index) && index >= 0 &&
+            static_cast<size_t>(index) < node->size()) {
+            node = &(*node)[static_cast<size_t>(index)];
+        } else if (node->is_object() && node->contains(key)) {
+            node = &(*node)[key];
+        } else {
+            throw ScriptError{kRunExpectFailed, "expect " + words[1] + ": no value at '" + key + "'"};
+        }
+    }
+    if (*node != expected) {
+        throw ScriptError{kRunExpectFailed,
+                          "expect " + words[1] + ": got " + node->dump() + ", expected " + expected.dump()};
+    }
+}
+
+void Session::screenshot(const std::vector<std::string>& words) {
+    requireArgs(words, 1, "screenshot FILE.png");
+    const std::string& file = words[1];
+    if (file.size() < 5 || file.compare(file.size() - 4, 4, ".png") != 0) {
+        throw ScriptError{kRunScriptError, "screenshot: the file name must end in .png"};
+    }
+    std::string error;
+    if (!renderScreenshot(file, &error)) {
+        throw ScriptError{kRunScriptError, "screenshot: " + error};
+    }
+}
+
+void Session::execute(const std::vector<std::string>& words, const std::string& line) {
+    const std::string& cmd = words[0];
+    if (cmd == "seed") {
+        requireArgs(words, 1, "seed N");
+        long long seed = 0;
+        if (!parseInteger(words[1], &seed)) {
+            throw ScriptError{kRunScriptError, "bad seed: '" + words[1] + "'"};
+        }
+        engine::sys::fixRandom(static_cast<long>(seed));
+    } else if (cmd == "clock") {
+        requireArgs(words, 1, "clock EPOCH");
+        long long epoch = 0;
+        if (!parseInteger(words[1], &epoch) || epoch < 0) {
+            throw ScriptError{kRunScriptError, "bad epoch: '" + words[1] + "'"};
+        }
+        engine::sys::fixClock(static_cast<std::time_t>(epoch));
+    } else if (cmd == "store") {
+        requireBeforeStart(cmd);
+        requireArgs(words, 1, "store FILE");
+        m_storePath = words[1];
+    } else if (cmd == "kv") {
+        requireBeforeStart(cmd);
+        if (words.size() != 4 && !(words.size() >= 4 && words[1] == "text")) {
+            throw ScriptError{kRunScriptError, "usage: kv TYPE KEY VALUE"};
+        }
+        const std::string& type = words[1];
+        double v = 0;
+        if (type == "bool") {
+            if (words[3] != "true" && words[3] != "false" && words[3] != "1" && words[3] != "0") {
+                throw ScriptError{kRunScriptError, "kv bool takes true or false"};
+            }
+        } else if (type == "int") {
+            long long i = 0;
+            if (!parseInteger(words[3], &i)) {
+                throw ScriptError{kRunScriptError, "kv int: bad integer '" + words[3] + "'"};
+            }
+        } else if (type == "float") {
+            if (!parseNumber(words[3], &v)) {
+                throw ScriptError{kRunScriptError, "kv float: bad number '" + words[3] + "'"};
+            }
+        } else if (type != "text") {
+            throw ScriptError{kRunScriptError, "kv TYPE is bool, int, float or text, not '" + type + "'"};
+        }
+        std::vector<std::string> entry = {"kv", type, words[2], type == "text" ? restOfLine(line, 3) : words[3]};
+        m_kv.push_back(entry);
+    } else if (cmd == "launch") {
+        requireBeforeStart(cmd);
+        requireArgs(words, 0, "launch");
+        launch();
+    } else if (cmd == "scene") {
+        requireBeforeStart(cmd);
+        startScene(words);
+    } else if (cmd == "tap" || cmd == "down" || cmd == "move" || cmd == "up") {
+        requireStarted(cmd);
+        const engine::Vec2 p = point(words);
+        auto& touches = engine::TouchDispatcher::getInstance();
+        if (cmd == "tap" || cmd == "down") {
+            touches.touchBegan(0, p);
+        }
+        if (cmd == "move") {
+            touches.touchMoved(0, p);
+        }
+        if (cmd == "tap" || cmd == "up") {
+            touches.touchEnded(0, p);
+        }
+    } else if (cmd == "key") {
+        requireStarted(cmd);
+        requireArgs(words, 1, "key back|menu");
+        if (words[1] == "back") {
+            engine::KeypadDispatcher::getInstance().dispatchBack();
+        } else if (words[1] == "menu") {
+            engine::KeypadDispatcher::getInstance().dispatchMenu();
+        } else {
+            throw ScriptError{kRunScriptError, "key takes back or menu, not '" + words[1] + "'"};
+        }
+    } else if (cmd == "background" || cmd == "foreground") {
+        requireStarted(cmd);
+        requireArgs(words, 0, cmd.c_str());
+        if (!m_app) {
+            throw ScriptError{kRunScriptError, cmd + ": there is no application (start with launch)"};
+        }
+        if (cmd == "background") {
+            m_app->onEnterBackground();
+        } else {
+            m_app->onEnterForeground();
+        }
+    } else if (cmd == "wait") {
+        requireStarted(cmd);
+        requireArgs(words, 1, "wait SECONDS");
+        const double seconds = number(words[1], "seconds");
+        if (seconds < 0) {
+            throw ScriptError{kRunScriptError, "wait takes a positive number of seconds"};
+        }
+        runFrames(std::llround(seconds * 60));
+    } else if (cmd == "frames") {
+        requireStarted(cmd);
+        requireArgs(words, 1, "frames N");
+        long long n = 0;
+        if (!parseInteger(words[1], &n) || n < 0) {
+            throw ScriptError{kRunScriptError, "bad frame count: '" + words[1] + "'"};
+        }
+        runFrames(n);
+    } else if (cmd == "dump") {
+        requireStarted(cmd);
+        requireArgs(words, 0, "dump");
+        m_out << state(true).dump() << "\n";
+        m_out.flush();
+    } else if (cmd == "expect") {
+        requireStarted(cmd);
+        expect(words, line);
+    } else if (cmd == "screenshot") {
+        requireStarted(cmd);
+        screenshot(words);
+    } else {
+        auto it = hooks().commands.find(cmd);
+        if (it == hooks().commands.end()) {
+            throw ScriptError{kRunScriptError, "unknown command '" + cmd + "'"};
+        }
+        requireStarted(cmd);
+        std::string error;
+        if (!it->second(Args(words.begin() + 1, words.end()), &error)) {
+            throw ScriptError{kRunScriptError, cmd + ": " + (error.empty() ? std::string("failed") : error)};
+        }
+    }
+}
+
+} // namespace
+
+int runScript(std::istream& in, const std::string& name, const RunnerOptions& options, std::ostream& out,
+              std::ostream& err) {
+    registerEngineHooks();
+    registerGameHooks();
+    Session session(options, out);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        const std::string code = hash == std::string::npos ? line : line.substr(0, hash);
+        const std::vector<std::string> words = splitWords(code);
+        if (words.empty()) {
+            continue;
+        }
+        try {
+            session.execute(words, code);
+        } catch (const ScriptError& e) {
+            err << name << ":" << lineNumber << ": " << e.message << "\n";
+            return e.status;
+        }
+    }
+    return kRunOk;
+}
+
+} // namespace gemwall::host
