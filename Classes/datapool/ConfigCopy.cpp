@@ -55,5 +55,6 @@ std::vector<int> ConfigCopy::getAllCopyItemId() const {
 }
 
 std::vector<const ConfigCopyItem*> ConfigCopy::getConfigCopyItemList(int mapId) const {
-    return itemsWhere<const ConfigCopyItem*>([mapId](const ConfigCopyItem& row) { return row.map_id == mapId; });
+    return itemsWhere<const ConfigCopyItem*>(
+        [mapId](const ConfigCopyItem& row) { return row.map_id == mapId; });
 }

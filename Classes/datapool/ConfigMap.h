@@ -8,12 +8,12 @@
 
 // One map row.
 struct ConfigMapItem {
-    int id = 0;          ///< map id
-    std::string name;    ///< map name
-    std::string desp;    ///< description
-    std::string tex;     ///< picture of the map entry
-    int copy_count = 0;  ///< number of copies in the map
-    int prev_id = 0;     ///< map to complete first; 0 or an unknown id means none
+    int id = 0;           ///< map id
+    std::string name;     ///< map name
+    std::string desp;     ///< description
+    std::string tex;      ///< picture of the map entry
+    int copy_count = 0;   ///< number of copies in the map
+    int prev_id = 0;      ///< map to complete first; 0 or an unknown id means none
     std::string copy_tex; ///< picture used for the map's copies
 };
 

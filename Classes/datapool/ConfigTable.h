@@ -68,7 +68,8 @@ protected:
             return;
         }
         clear();
-        for (const TiXmlElement* el = table->FirstChildElement("item"); el; el = el->NextSiblingElement("item")) {
+        for (const TiXmlElement* el = table->FirstChildElement("item"); el;
+             el = el->NextSiblingElement("item")) {
             Item* row = new Item();
             read(*row, el);
             const unsigned id = static_cast<unsigned>(row->id);

@@ -26,7 +26,9 @@ size_t sizeOfKind(int kind) {
     }
 }
 
-const char* ownText(const TiXmlElement* el) { return el ? el->GetText() : nullptr; }
+const char* ownText(const TiXmlElement* el) {
+    return el ? el->GetText() : nullptr;
+}
 
 const char* childText(const TiXmlElement* el, const char* child) {
     if (!el || !child) {
@@ -89,7 +91,9 @@ bool getAttributeNumber(const TiXmlElement* el, const char* name, int kind, void
     return scanIfPresent(el->Attribute(name), kind, out);
 }
 
-bool getElementNumber(const TiXmlElement* el, int kind, void* out) { return scanIfPresent(ownText(el), kind, out); }
+bool getElementNumber(const TiXmlElement* el, int kind, void* out) {
+    return scanIfPresent(ownText(el), kind, out);
+}
 
 bool getElementNumber(const TiXmlElement* el, const char* child, int kind, void* out) {
     return scanIfPresent(childText(el, child), kind, out);

@@ -16,11 +16,12 @@ enum NumberKind {
     kNumberFloat = 0,    // float; any kind other than 1 to 4 scans a float
 };
 
-// Scans text into out (a pointer to the C type of the kind). The destination is zeroed first; scanning stops at
-// the first character that does not fit, so "12ab" gives 12, "3.7" as an int gives 3 and "abc" gives 0.
+// Scans text into out (a pointer to the C type of the kind). The destination is zeroed first; scanning stops
+// at the first character that does not fit, so "12ab" gives 12, "3.7" as an int gives 3 and "abc" gives 0.
 void scanNumber(const char* text, int kind, void* out);
 
-// False when el, name or out is null or the attribute is absent; otherwise scans it into out and returns true.
+// False when el, name or out is null or the attribute is absent; otherwise scans it into out and returns
+// true.
 bool getAttributeNumber(const TiXmlElement* el, const char* name, int kind, void* out);
 // The same on the text of el itself (false when el has no text).
 bool getElementNumber(const TiXmlElement* el, int kind, void* out);

@@ -8,14 +8,18 @@ namespace engine {
 
 Action::~Action() = default;
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 void Action::startWithTarget(Node* target) {
     m_target = target;
     m_originalTarget = target;
 }
 
-void Action::stop() { m_target = nullptr; }
+void Action::stop() {
+    m_target = nullptr;
+}
 
 void Action::step(float /*dt*/) {}
 
@@ -23,7 +27,9 @@ void Action::update(float /*t*/) {}
 
 // Speed
 
-Speed* Speed::create(ActionInterval* inner, float speed) { return createAutoreleased<Speed>(inner, speed); }
+Speed* Speed::create(ActionInterval* inner, float speed) {
+    return createAutoreleased<Speed>(inner, speed);
+}
 
 bool Speed::init(ActionInterval* inner, float speed) {
     if (!inner) {
@@ -42,7 +48,9 @@ Speed::~Speed() {
     }
 }
 
-bool Speed::isDone() const { return m_inner->isDone(); }
+bool Speed::isDone() const {
+    return m_inner->isDone();
+}
 
 void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -54,6 +62,8 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { m_inner->step(dt * m_speed); }
+void Speed::step(float dt) {
+    m_inner->step(dt * m_speed);
+}
 
 } // namespace engine

@@ -1,4 +1,5 @@
-// The action base classes (Action, FiniteTimeAction) and Speed, the wrapper that plays an interval faster or slower.
+// The action base classes (Action, FiniteTimeAction) and Speed, the wrapper that plays an interval faster or
+// slower.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -40,8 +41,8 @@ protected:
 
 private:
     friend class ActionManager;
-    bool m_managed = false;      ///< listed in the ActionManager
-    bool m_pendingStart = false; ///< added but not yet started: the first step starts it
+    bool m_managed = false;         ///< listed in the ActionManager
+    bool m_pendingStart = false;    ///< added but not yet started: the first step starts it
     unsigned long m_addedStamp = 0; ///< the manager's update during which it was added (skipped in that one)
 };
 

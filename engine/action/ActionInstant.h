@@ -114,8 +114,8 @@ private:
     std::function<void(Node*)> m_fn; ///< the call-back
 };
 
-// Calls a function with the node and a user-data pointer. The action does not own the data: a call-back that is
-// never reached (the action was stopped first) leaves it to its owner.
+// Calls a function with the node and a user-data pointer. The action does not own the data: a call-back that
+// is never reached (the action was stopped first) leaves it to its owner.
 class CallFuncND : public CallFuncBase {
 public:
     static CallFuncND* create(std::function<void(Node*, void*)> fn, void* data);

@@ -10,9 +10,9 @@
 
 namespace engine {
 
-// An action that runs for its duration. The first step (at the manager's next update) already advances by that
-// frame's time; the step that reaches the duration applies exactly update(1). A zero duration finishes at its
-// first step.
+// An action that runs for its duration. The first step (at the manager's next update) already advances by
+// that frame's time; the step that reaches the duration applies exactly update(1). A zero duration finishes
+// at its first step.
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float duration);
@@ -126,18 +126,16 @@ protected:
     float m_to = 255;   ///< target opacity
 };
 
-// Fades from fully transparent to opaque (the start is 0 whatever the node showed).
+// Fades to fully opaque from the opacity shown at the start (a node set to 0 first fades in from nothing).
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
-    void startWithTarget(Node* target) override;
 };
 
-// Fades from opaque to fully transparent (the start is 255 whatever the node showed).
+// Fades to fully transparent from the opacity shown at the start, so a half-transparent node does not flash.
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
-    void startWithTarget(Node* target) override;
 };
 
 // Changes the node's colour to a target colour.
@@ -174,8 +172,8 @@ public:
 };
 
 // Runs actions one after the other. Instants run when the time reaches them; every action that is passed in a
-// step is finished with update(1) before the next starts. A stopped sequence runs nothing more, not even in the
-// step whose call-back stopped it.
+// step is finished with update(1) before the next starts. A stopped sequence runs nothing more, not even in
+// the step whose call-back stopped it.
 class Sequence : public ActionInterval {
 public:
     // Any number of actions; null entries are skipped (a trailing null is allowed).

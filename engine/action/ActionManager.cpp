@@ -27,7 +27,8 @@ private:
 } // namespace
 
 ActionManager& ActionManager::getInstance() {
-    // Never destroyed: releasing nodes during static destruction would reach other, already destroyed, singletons.
+    // Never destroyed: releasing nodes during static destruction would reach other, already destroyed,
+    // singletons.
     static ActionManager* instance = new ActionManager();
     return *instance;
 }
@@ -178,7 +179,8 @@ void ActionManager::update(float dt) {
                 if (!action || action->m_addedStamp == stamp) {
                     continue;
                 }
-                // Held so that a call-back removing the action (or its node) leaves both valid until the step ends.
+                // Held so that a call-back removing the action (or its node) leaves both valid until the step
+                // ends.
                 RefPtr<Action> hold(action);
                 if (action->m_pendingStart) {
                     action->m_pendingStart = false;

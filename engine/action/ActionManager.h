@@ -10,10 +10,10 @@ namespace engine {
 class Action;
 class Node;
 
-// Holds the running actions per target node. Targets are stepped in the order their first action arrived, and a
-// target's actions in the order they were added. The manager retains each target that has actions and each action.
-// Every call is safe from inside a step (call-backs may stop, remove or add actions, or remove their node):
-// an action added while updating takes its first step at the next update.
+// Holds the running actions per target node. Targets are stepped in the order their first action arrived, and
+// a target's actions in the order they were added. The manager retains each target that has actions and each
+// action. Every call is safe from inside a step (call-backs may stop, remove or add actions, or remove their
+// node): an action added while updating takes its first step at the next update.
 class ActionManager {
 public:
     static ActionManager& getInstance();
@@ -29,8 +29,8 @@ public:
     void resumeTarget(Node* target);
     bool isTargetPaused(const Node* target) const; // false for a target without actions
     void update(float dt);
-    void removeAllActions();                       // tests and shutdown
-    size_t numberOfTargets() const;                // targets that have at least one action
+    void removeAllActions();        // tests and shutdown
+    size_t numberOfTargets() const; // targets that have at least one action
 
 private:
     struct Entry {
@@ -46,10 +46,10 @@ private:
 
     std::vector<Entry*> m_entries;                      ///< owned, in order of first action added
     std::unordered_map<const Node*, Entry*> m_byTarget; ///< index of m_entries
-    unsigned m_busy = 0;                                ///< nesting of running calls; slots stay put while set
-    bool m_updating = false;                            ///< inside update()
-    unsigned long m_updateStamp = 0;                    ///< number of the current or last update
-    bool m_dirty = false;                               ///< slots or entries wait for compact()
+    unsigned m_busy = 0;             ///< nesting of running calls; slots stay put while set
+    bool m_updating = false;         ///< inside update()
+    unsigned long m_updateStamp = 0; ///< number of the current or last update
+    bool m_dirty = false;            ///< slots or entries wait for compact()
 };
 
 } // namespace engine

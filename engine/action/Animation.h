@@ -1,5 +1,5 @@
-// Frame animations: Animation (sprite frames with delay weights), AnimationCache, and Animate, the action that
-// shows an animation's frames on a sprite.
+// Frame animations: Animation (sprite frames with delay weights), AnimationCache, and Animate, the action
+// that shows an animation's frames on a sprite.
 #pragma once
 
 #include <map>
@@ -56,7 +56,7 @@ public:
     ~AnimationCache();
 
     void addAnimation(Animation* animation, const std::string& name); // retains; replaces one of that name
-    Animation* animationByName(const std::string& name) const;          // null when unknown
+    Animation* animationByName(const std::string& name) const;        // null when unknown
     void removeAnimationByName(const std::string& name);
     void removeAll();
 
@@ -80,11 +80,11 @@ public:
 private:
     void show(size_t index);
 
-    Animation* m_animation = nullptr;       ///< retained
-    std::vector<float> m_splits;            ///< start of each frame as a fraction of one loop
-    SpriteFrame* m_originalFrame = nullptr; ///< retained; the sprite's frame at the start
+    Animation* m_animation = nullptr;         ///< retained
+    std::vector<float> m_splits;              ///< start of each frame as a fraction of one loop
+    SpriteFrame* m_originalFrame = nullptr;   ///< retained; the sprite's frame at the start
     size_t m_shown = static_cast<size_t>(-1); ///< index of the frame last shown in the current loop
-    unsigned m_loop = 0;                    ///< current loop
+    unsigned m_loop = 0;                      ///< current loop
 };
 
 } // namespace engine

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-KeypadDelegate::~KeypadDelegate() { KeypadDispatcher::getInstance().removeDelegate(this); }
+KeypadDelegate::~KeypadDelegate() {
+    KeypadDispatcher::getInstance().removeDelegate(this);
+}
 
 KeypadDispatcher& KeypadDispatcher::getInstance() {
     // Never destroyed: receivers destroyed during static destruction still unregister themselves.
@@ -46,9 +48,13 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
                        [delegate](const HandlerPtr& h) { return h->delegate == delegate; });
 }
 
-void KeypadDispatcher::dispatchBack() { dispatch(true); }
+void KeypadDispatcher::dispatchBack() {
+    dispatch(true);
+}
 
-void KeypadDispatcher::dispatchMenu() { dispatch(false); }
+void KeypadDispatcher::dispatchMenu() {
+    dispatch(false);
+}
 
 void KeypadDispatcher::dispatch(bool back) {
     if (m_blocked) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 NotificationCenter& NotificationCenter::getInstance() {
@@ -11,6 +13,10 @@ NotificationCenter& NotificationCenter::getInstance() {
 }
 
 void NotificationCenter::addObserver(Ref* target, const std::string& name, Callback callback) {
+    if (target == nullptr) {
+        ENGINE_ASSERT_LOG(false, "addObserver needs a target to remove it by");
+        return;
+    }
     for (ObserverPtr& observer : m_observers) {
         if (observer->target == target && observer->name == name) {
             observer->callback = std::move(callback);

@@ -30,7 +30,9 @@ private:
 
 } // namespace
 
-TouchDelegate::~TouchDelegate() { TouchDispatcher::getInstance().removeDelegate(this); }
+TouchDelegate::~TouchDelegate() {
+    TouchDispatcher::getInstance().removeDelegate(this);
+}
 
 TouchDispatcher& TouchDispatcher::getInstance() {
     // Never destroyed: receivers destroyed during static destruction still unregister themselves.

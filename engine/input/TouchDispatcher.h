@@ -37,8 +37,8 @@ public:
 //
 // Receivers are asked in ascending priority; among equal priorities the most recently registered first.
 // Only receivers that claimed a touch on began get its moved, ended and cancelled events, wherever the finger
-// goes. A swallowing receiver that claims hides the touch from the receivers after it. Registration changes made
-// during an event take effect with the next event, except that a removed receiver is never called again.
+// goes. A swallowing receiver that claims hides the touch from the receivers after it. Registration changes
+// made during an event take effect with the next event, except that a removed receiver is never called again.
 // The dispatcher does not look at visibility or the stage: receivers test that themselves.
 class TouchDispatcher {
 public:
@@ -78,8 +78,8 @@ private:
     };
     using HandlerPtr = std::shared_ptr<Handler>;
     struct ActiveTouch {
-        RefPtr<Touch> touch;             ///< the finger's state
-        std::vector<HandlerPtr> claims;  ///< receivers that claimed it, in the order asked
+        RefPtr<Touch> touch;            ///< the finger's state
+        std::vector<HandlerPtr> claims; ///< receivers that claimed it, in the order asked
     };
     enum class Phase { Moved, Ended, Cancelled };
 

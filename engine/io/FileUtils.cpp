@@ -254,7 +254,9 @@ void FileUtils::setWritableDir(const std::string& dir) {
     }
 }
 
-void FileUtils::purgeCachedEntries() { m_resolved.clear(); }
+void FileUtils::purgeCachedEntries() {
+    m_resolved.clear();
+}
 
 void FileUtils::resetForTests() {
     m_assetRoots.clear();

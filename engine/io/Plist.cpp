@@ -65,7 +65,9 @@ const std::string& emptyString() {
 
 // ---- PlistValue -------------------------------------------------------------------------------------------
 
-PlistValue PlistValue::makeDict() { return PlistValue(); }
+PlistValue PlistValue::makeDict() {
+    return PlistValue();
+}
 
 PlistValue PlistValue::makeArray() {
     PlistValue v;
@@ -132,8 +134,8 @@ long long PlistValue::asInt64() const {
         }
         const char* end = m_text.c_str() + m_text.size();
         auto result = std::from_chars(*begin == '+' ? begin + 1 : begin, end, whole);
-        if (result.ec == std::errc() && (result.ptr == end || (*result.ptr != '.' && *result.ptr != 'e' &&
-                                                               *result.ptr != 'E'))) {
+        if (result.ec == std::errc() &&
+            (result.ptr == end || (*result.ptr != '.' && *result.ptr != 'e' && *result.ptr != 'E'))) {
             return whole;
         }
         double value = 0;
@@ -223,7 +225,9 @@ bool PlistValue::getBool(const std::string& key, bool def) const {
     return v ? v->asBool() : def;
 }
 
-const std::string& PlistValue::keyAt(size_t i) const { return i < m_keys.size() ? m_keys[i] : emptyString(); }
+const std::string& PlistValue::keyAt(size_t i) const {
+    return i < m_keys.size() ? m_keys[i] : emptyString();
+}
 
 PlistValue& PlistValue::set(const std::string& key, PlistValue value) {
     if (m_type != Type::Dict) {
@@ -255,6 +259,16 @@ namespace {
 const char* elementText(const TiXmlElement* element) {
     const char* text = element->GetText();
     return text ? text : "";
+}
+
+// The element's text without surrounding white space (numbers may be written with spaces around them).
+std::string trimmedText(const TiXmlElement* element) {
+    const std::string text = elementText(element);
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // Converts one value element; on failure sets error (the first problem found) and returns false.
@@ -290,7 +304,8 @@ bool readValue(const TiXmlElement* element, PlistValue& out, std::string& error,
     }
     if (tag == "array") {
         out = PlistValue::makeArray();
-        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        for (const TiXmlElement* child = element->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
             PlistValue value;
             if (!readValue(child, value, error, depth + 1)) {
                 return false;
@@ -304,7 +319,7 @@ bool readValue(const TiXmlElement* element, PlistValue& out, std::string& error,
         return true;
     }
     if (tag == "integer") {
-        const std::string text = elementText(element);
+        const std::string text = trimmedText(element);
         long long value = 0;
         const char* begin = text.c_str();
         const char* end = begin + text.size();
@@ -317,7 +332,7 @@ bool readValue(const TiXmlElement* element, PlistValue& out, std::string& error,
         return true;
     }
     if (tag == "real") {
-        const std::string text = elementText(element);
+        const std::string text = trimmedText(element);
         char* end = nullptr;
         const double value = std::strtod(text.c_str(), &end);
         if (text.empty() || end != text.c_str() + text.size()) {

@@ -1,4 +1,5 @@
-// XML property lists: a tagged value tree, the reader (TinyXML) and writer, and the "{x,y}" style string helpers.
+// XML property lists: a tagged value tree, the reader (TinyXML) and writer, and the "{x,y}" style string
+// helpers.
 #pragma once
 
 #include <memory>
@@ -10,8 +11,9 @@
 
 namespace engine {
 
-// One property-list value: a dictionary (keeps insertion order, lookup by key), an array, a string, an integer,
-// a real or a bool. Conversions never fail: a value of another kind gives the nearest sensible reading (see each).
+// One property-list value: a dictionary (keeps insertion order, lookup by key), an array, a string, an
+// integer, a real or a bool. Conversions never fail: a value of another kind gives the nearest sensible
+// reading (see each).
 class PlistValue {
 public:
     enum class Type { Dict, Array, String, Integer, Real, Bool };
@@ -35,14 +37,15 @@ public:
 
     // String: the text; integer and real: decimal text; bool: "true"/"false"; dict and array: "".
     std::string asString() const;
-    // Integer: the value (clamped to int); real: truncated toward zero; string: its leading number ("12", "3.7"
-    // gives 3), 0 when not numeric; bool: 0/1; containers: 0.
+    // Integer: the value (clamped to int); real: truncated toward zero; string: its leading number ("12",
+    // "3.7" gives 3), 0 when not numeric; bool: 0/1; containers: 0.
     int asInt() const;
     long long asInt64() const; // as asInt, without the clamp to int
     // Numbers: the value; string: its leading number or 0; bool: 0/1; containers: 0.
     double asDouble() const;
     float asFloat() const { return static_cast<float>(asDouble()); }
-    // Bool: the value; numbers: non-zero; string: "true"/"yes" (any case) or a non-zero number; containers: false.
+    // Bool: the value; numbers: non-zero; string: "true"/"yes" (any case) or a non-zero number; containers:
+    // false.
     bool asBool() const;
 
     // Dictionary lookup; null when absent or when this is not a dictionary.
@@ -64,29 +67,32 @@ public:
     const std::vector<std::string>& keys() const { return m_keys; }
 
     // Building. set() on a dictionary replaces an existing key in place (keeping its position) or appends;
-    // append() adds to an array. Both return the stored value; on the wrong kind they do nothing and return *this.
+    // append() adds to an array. Both return the stored value; on the wrong kind they do nothing and return
+    // *this.
     PlistValue& set(const std::string& key, PlistValue value);
     PlistValue& append(PlistValue value);
 
 private:
-    Type m_type = Type::Dict;                       ///< which kind of value this is
-    std::string m_text;                             ///< string value
-    long long m_int = 0;                            ///< integer value, bool as 0/1
-    double m_real = 0;                              ///< real value
-    std::vector<std::string> m_keys;                ///< dictionary keys, parallel to m_items
-    std::vector<PlistValue> m_items;                ///< dictionary values or array elements
+    Type m_type = Type::Dict;                        ///< which kind of value this is
+    std::string m_text;                              ///< string value
+    long long m_int = 0;                             ///< integer value, bool as 0/1
+    double m_real = 0;                               ///< real value
+    std::vector<std::string> m_keys;                 ///< dictionary keys, parallel to m_items
+    std::vector<PlistValue> m_items;                 ///< dictionary values or array elements
     std::unordered_map<std::string, size_t> m_index; ///< dictionary key -> position in m_items
 };
 
-// Parses an XML property list whose top value is a dictionary (root <plist> holding a <dict>, or a bare <dict>).
-// Any error (bad XML, wrong root, a malformed value) gives null and exactly one log line naming nameForLog.
+// Parses an XML property list whose top value is a dictionary (root <plist> holding a <dict>, or a bare
+// <dict>). Any error (bad XML, wrong root, a malformed value) gives null and exactly one log line naming
+// nameForLog.
 std::unique_ptr<PlistValue> parsePlist(const std::string& xml, const std::string& nameForLog);
 // Reads the asset through FileUtils and parses it; a missing file also gives null and one log line.
 std::unique_ptr<PlistValue> loadPlist(const std::string& name);
 // The value as an XML property list document (a non-dictionary top value is written as it is).
 std::string writePlist(const PlistValue& value);
 
-// "{x,y}", "{w,h}", "{{x,y},{w,h}}", "{r,g,b,a}" (spaces allowed). Return false and leave out unchanged on bad text.
+// "{x,y}", "{w,h}", "{{x,y},{w,h}}", "{r,g,b,a}" (spaces allowed). Return false and leave out unchanged on
+// bad text.
 bool parsePointString(const std::string& text, Vec2& out);
 bool parseSizeString(const std::string& text, Size& out);
 bool parseRectString(const std::string& text, Rect& out);

@@ -78,7 +78,8 @@ bool isTransient(int code) {
            primary == SQLITE_INTERRUPT;
 }
 
-// Renames path (and its -wal and -shm companions) to the first free "<path>.corrupt-N"; returns the new name or
+// Renames path (and its -wal and -shm companions) to the first free "<path>.corrupt-N"; returns the new name
+// or
 // "" when the rename failed.
 std::string setAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
@@ -130,7 +131,6 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
     }
     sqlite3_extended_result_codes(m_db, 1);
     // quick_check first: it reads the header, so a file that is not a database fails here.
-    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"};
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc == SQLITE_OK) {
@@ -152,7 +152,44 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
     if (rc != SQLITE_OK && rc != SQLITE_DONE) {
         return fail(rc);
     }
-    for (const char* sql : setup) {
+    // Load every row before anything is written, so that a file set aside is exactly what was found. A table
+    // of another shape makes this fail and the file counts as unreadable.
+    std::unordered_map<std::string, Entry> loaded;
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
+                            -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
+        return fail(rc);
+    }
+    rc = sqlite3_step(select);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(select, 0) > 0;
+    sqlite3_finalize(select);
+    if (rc != SQLITE_ROW) {
+        return fail(rc);
+    }
+    if (hasTable) {
+        rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM kv", -1, &select, nullptr);
+        if (rc != SQLITE_OK) {
+            return fail(rc);
+        }
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            const int keyBytes = sqlite3_column_bytes(select, 0);
+            const int type = sqlite3_column_int(select, 1);
+            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+            const int valueBytes = sqlite3_column_bytes(select, 2);
+            Entry entry;
+            entry.kind = (type >= 0 && type <= 3) ? static_cast<Kind>(type) : Kind::String;
+            entry.text.assign(value ? value : "", value ? static_cast<size_t>(valueBytes) : 0);
+            loaded[std::string(key ? key : "", key ? static_cast<size_t>(keyBytes) : 0)] = std::move(entry);
+        }
+        sqlite3_finalize(select);
+        if (rc != SQLITE_DONE) {
+            return fail(rc);
+        }
+    }
+
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return fail(rc);
@@ -166,32 +203,10 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
         return fail(rc);
     }
 
-    // Load every row; a table of another shape makes this fail and the file counts as unreadable.
-    std::unordered_map<std::string, Entry> loaded;
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM kv", -1, &select, nullptr);
-    if (rc != SQLITE_OK) {
-        return fail(rc);
-    }
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-        const int keyBytes = sqlite3_column_bytes(select, 0);
-        const int type = sqlite3_column_int(select, 1);
-        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-        const int valueBytes = sqlite3_column_bytes(select, 2);
-        Entry entry;
-        entry.kind = (type >= 0 && type <= 3) ? static_cast<Kind>(type) : Kind::String;
-        entry.text.assign(value ? value : "", value ? static_cast<size_t>(valueBytes) : 0);
-        loaded[std::string(key ? key : "", key ? static_cast<size_t>(keyBytes) : 0)] = std::move(entry);
-    }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) {
-        return fail(rc);
-    }
-
-    const char* statements[][2] = {{"INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", nullptr},
-                                   {"BEGIN IMMEDIATE", nullptr},
-                                   {"COMMIT", nullptr}};
+    const char* statements[][2] = {
+        {"INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", nullptr},
+        {"BEGIN IMMEDIATE", nullptr},
+        {"COMMIT", nullptr}};
     sqlite3_stmt** targets[] = {&m_upsert, &m_begin, &m_commit};
     for (size_t i = 0; i < 3; ++i) {
         rc = sqlite3_prepare_v2(m_db, statements[i][0], -1, targets[i], nullptr);
@@ -236,7 +251,8 @@ bool UserDefault::open(const std::string& path) {
     if (existed && !isTransient(code)) {
         const std::string aside = setAside(path);
         if (!aside.empty()) {
-            log("UserDefault: \"%s\" is not a readable store (%s); set aside as \"%s\", starting a fresh store",
+            log("UserDefault: \"%s\" is not a readable store (%s); set aside as \"%s\", starting a fresh "
+                "store",
                 path.c_str(), error.c_str(), aside.c_str());
             std::string retryError;
             if (openFile(path, retryError, code)) {
@@ -321,7 +337,9 @@ const UserDefault::Entry* UserDefault::find(const std::string& key) const {
     return it == m_values.end() ? nullptr : &it->second;
 }
 
-bool UserDefault::hasKey(const std::string& key) const { return find(key) != nullptr; }
+bool UserDefault::hasKey(const std::string& key) const {
+    return find(key) != nullptr;
+}
 
 bool UserDefault::getBoolForKey(const std::string& key, bool def) {
     const Entry* e = find(key);
@@ -370,13 +388,17 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return e->text;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, Kind::Bool, value ? "1" : "0"); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, Kind::Bool, value ? "1" : "0");
+}
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) {
     set(key, Kind::Integer, std::to_string(value));
 }
 
-void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, Kind::Float, floatText(value)); }
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    set(key, Kind::Float, floatText(value));
+}
 
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
     set(key, Kind::String, value);
@@ -384,7 +406,9 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 
 // ---- flushing ---------------------------------------------------------------------------------------------
 
-bool UserDefault::flush() { return flushInternal(true); }
+bool UserDefault::flush() {
+    return flushInternal(true);
+}
 
 bool UserDefault::flushInternal(bool logFailure) {
     if (m_pending.empty()) {

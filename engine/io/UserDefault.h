@@ -11,8 +11,8 @@ struct sqlite3_stmt;
 namespace engine {
 
 // Settings and saved progress. A set changes memory only; a get sees every earlier set; flush() writes every
-// changed key in one transaction (WAL journal, synchronous=NORMAL), so a killed process loses nothing flushed and
-// a power cut leaves the file consistent. Keys are any text (all-digit keys such as "12" included).
+// changed key in one transaction (WAL journal, synchronous=NORMAL), so a killed process loses nothing flushed
+// and a power cut leaves the file consistent. Keys are any text (all-digit keys such as "12" included).
 //
 // Each value keeps the type it was set with. Reading it as another type converts:
 //   bool read:    int/float non-zero -> true; text "true"/"yes" -> true, "false"/"no" -> false (any case), a
@@ -22,19 +22,18 @@ namespace engine {
 //   float read:   bool 0/1; int as is; text that reads as a number -> it, other text -> the default.
 //   string read:  bool "true"/"false"; int decimal; float shortest decimal that reads back the same.
 //
-// Before open(), or when open() fails, the store works in memory only and says so once in the log; flush() then
-// returns false and keeps the changes, and a later successful open() writes them into the file at its next
-// flush (values from the file are loaded first, the pending changes win).
-// A failed flush (disk full, read-only, locked) keeps the changes pending, writes one log line and is retried at
-// the next flush. A file that is not a readable database is renamed aside ("<path>.corrupt-1", "-2", ...; never
-// deleted) with one log line, and a fresh store starts.
-// Main thread only.
+// Before open(), or when open() fails, the store works in memory only and says so once in the log; flush()
+// then returns false and keeps the changes, and a later successful open() writes them into the file at its
+// next flush (values from the file are loaded first, the pending changes win). A failed flush (disk full,
+// read-only, locked) keeps the changes pending, writes one log line and is retried at the next flush. A file
+// that is not a readable database is renamed aside ("<path>.corrupt-1", "-2", ...; never deleted) with one
+// log line, and a fresh store starts. Main thread only.
 class UserDefault {
 public:
     static UserDefault& getInstance();
 
-    // Opens (creating the file and its folder when needed) and loads the store at path; closes the current one
-    // first. Returns false when the store stays in memory.
+    // Opens (creating the file and its folder when needed) and loads the store at path; closes the current
+    // one first. Returns false when the store stays in memory.
     bool open(const std::string& path);
     // Flushes, then closes the file; values not pending are dropped from memory (pending ones stay).
     void close();
@@ -80,14 +79,14 @@ private:
     const Entry* find(const std::string& key) const;
     void noteMemoryOnly();
 
-    sqlite3* m_db = nullptr;                        ///< the open connection, null in memory mode
-    sqlite3_stmt* m_upsert = nullptr;               ///< INSERT OR REPLACE of one key
-    sqlite3_stmt* m_begin = nullptr;                ///< BEGIN IMMEDIATE
-    sqlite3_stmt* m_commit = nullptr;               ///< COMMIT
-    std::string m_path;                             ///< file of the open store
+    sqlite3* m_db = nullptr;                         ///< the open connection, null in memory mode
+    sqlite3_stmt* m_upsert = nullptr;                ///< INSERT OR REPLACE of one key
+    sqlite3_stmt* m_begin = nullptr;                 ///< BEGIN IMMEDIATE
+    sqlite3_stmt* m_commit = nullptr;                ///< COMMIT
+    std::string m_path;                              ///< file of the open store
     std::unordered_map<std::string, Entry> m_values; ///< every known value
-    std::set<std::string> m_pending;                ///< keys changed since the last good flush (sorted: stable order)
-    bool m_saidMemoryOnly = false;                  ///< the memory-only notice was logged
+    std::set<std::string> m_pending; ///< keys changed since the last good flush (sorted: stable order)
+    bool m_saidMemoryOnly = false;   ///< the memory-only notice was logged
 };
 
 } // namespace engine

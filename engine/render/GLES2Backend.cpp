@@ -114,8 +114,11 @@ GLES2Backend::GLES2Backend() {
     for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
         const auto base = static_cast<GLushort>(q * 4);
         // Corners are bottom-left, bottom-right, top-left, top-right: two triangles.
-        const GLushort quad[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                                  static_cast<GLushort>(base + 2), static_cast<GLushort>(base + 1),
+        const GLushort quad[6] = {base,
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 1),
                                   static_cast<GLushort>(base + 3)};
         std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
     }
@@ -197,8 +200,8 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
     if (texture->m_glRevision != texture->getRevision()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows go up top row first, so texture coordinate v = 0 is the image's top row, as in the draw list.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->getPixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0,
+                     GL_RGBA, GL_UNSIGNED_BYTE, texture->getPixels().data());
         texture->m_glRevision = texture->getRevision();
     }
     return texture->m_glName;
@@ -269,8 +272,8 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
                               base + offsetof(Vertex, x));
         glVertexAttribPointer(static_cast<GLuint>(m_attribTexCoord), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, u));
-        glVertexAttribPointer(static_cast<GLuint>(m_attribColor), 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              base + offsetof(Vertex, color));
+        glVertexAttribPointer(static_cast<GLuint>(m_attribColor), 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                              sizeof(Vertex), base + offsetof(Vertex, color));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_SHORT, nullptr);
         ++m_lastDrawCalls;
         start = end;

@@ -15,10 +15,10 @@ namespace engine {
 namespace {
 
 struct DisplayState {
-    bool tried = false;              ///< opening was attempted
+    bool tried = false;                  ///< opening was attempted
     EGLDisplay display = EGL_NO_DISPLAY; ///< the open display, or none
-    EGLConfig config = nullptr;      ///< a GLES2-capable configuration
-    const char* failure = nullptr;   ///< why opening failed
+    EGLConfig config = nullptr;          ///< a GLES2-capable configuration
+    const char* failure = nullptr;       ///< why opening failed
 };
 
 bool hasExtension(const char* list, const char* name) {
@@ -68,8 +68,18 @@ DisplayState& displayState() {
         state.failure = "EGL has no OpenGL ES";
         return state;
     }
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES2_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
                                  EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
@@ -84,9 +94,13 @@ DisplayState& displayState() {
 
 } // namespace
 
-HeadlessGLContext::~HeadlessGLContext() { destroy(); }
+HeadlessGLContext::~HeadlessGLContext() {
+    destroy();
+}
 
-bool HeadlessGLContext::isAvailable() { return displayState().display != EGL_NO_DISPLAY; }
+bool HeadlessGLContext::isAvailable() {
+    return displayState().display != EGL_NO_DISPLAY;
+}
 
 bool HeadlessGLContext::create(int width, int height) {
     destroy();

@@ -25,11 +25,11 @@ public:
     static bool isAvailable();
 
 private:
-    void* m_context = nullptr; ///< EGLContext
-    unsigned m_framebuffer = 0; ///< GL framebuffer object
+    void* m_context = nullptr;   ///< EGLContext
+    unsigned m_framebuffer = 0;  ///< GL framebuffer object
     unsigned m_colorTexture = 0; ///< its RGBA colour attachment
-    int m_width = 0;            ///< target pixels across
-    int m_height = 0;           ///< target pixels down
+    int m_width = 0;             ///< target pixels across
+    int m_height = 0;            ///< target pixels down
 };
 
 } // namespace engine

@@ -28,7 +28,8 @@ void appendBytes(void* context, void* data, int size) {
 
 } // namespace
 
-bool decodeImage(const unsigned char* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
+bool decodeImage(const unsigned char* data, size_t size, std::vector<uint8_t>& rgba, int& width,
+                 int& height) {
     if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) {
         return false;
     }
@@ -59,7 +60,8 @@ std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgba, int width, int 
 
 bool savePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
     if (!sizesFit(rgba, width, height)) {
-        log("savePng: %s: %d x %d does not match %zu bytes of pixels", path.c_str(), width, height, rgba.size());
+        log("savePng: %s: %d x %d does not match %zu bytes of pixels", path.c_str(), width, height,
+            rgba.size());
         return false;
     }
     if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0) {

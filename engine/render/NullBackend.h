@@ -10,7 +10,7 @@ public:
     void render(const DrawList& list, const Size& designSize) override;
     size_t lastDrawCalls() const override { return m_lastDrawCalls; }
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override; // always false
-    size_t frames() const { return m_frames; }          // render() calls so far
+    size_t frames() const { return m_frames; }                                     // render() calls so far
     size_t lastQuadCount() const { return m_lastQuads; } // quads in the last draw list
 
 private:

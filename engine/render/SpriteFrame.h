@@ -18,7 +18,8 @@ public:
     // offset: centre of the trimmed picture minus centre of the untrimmed box (points, y up).
     static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                const Size& originalSize);
-    bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset, const Size& originalSize);
+    bool init(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+              const Size& originalSize);
 
     Texture2D* getTexture() const { return m_texture.get(); }
     const Rect& getRect() const { return m_rect; }

@@ -52,8 +52,12 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
     return true;
 }
 
-void Texture2D::setGpuListener(TextureGpuListener* listener) { g_gpuListener = listener; }
+void Texture2D::setGpuListener(TextureGpuListener* listener) {
+    g_gpuListener = listener;
+}
 
-TextureGpuListener* Texture2D::getGpuListener() { return g_gpuListener; }
+TextureGpuListener* Texture2D::getGpuListener() {
+    return g_gpuListener;
+}
 
 } // namespace engine

@@ -45,16 +45,16 @@ public:
     static void setGpuListener(TextureGpuListener* listener);
     static TextureGpuListener* getGpuListener();
 
-    unsigned m_glName = 0;           ///< backend's handle of the uploaded copy, 0 when not uploaded
-    unsigned m_glRevision = 0;       ///< revision of the pixels the backend uploaded
+    unsigned m_glName = 0;     ///< backend's handle of the uploaded copy, 0 when not uploaded
+    unsigned m_glRevision = 0; ///< revision of the pixels the backend uploaded
 
 private:
-    std::vector<uint8_t> m_pixels;   ///< RGBA, top row first
-    int m_width = 0;                 ///< pixels across
-    int m_height = 0;                ///< pixels down
-    bool m_premultiplied = false;    ///< colour channels already multiplied by alpha
-    unsigned m_revision = 1;         ///< changes with every new set of pixels
-    std::string m_path;              ///< resolved file path, empty for textures made in memory
+    std::vector<uint8_t> m_pixels; ///< RGBA, top row first
+    int m_width = 0;               ///< pixels across
+    int m_height = 0;              ///< pixels down
+    bool m_premultiplied = false;  ///< colour channels already multiplied by alpha
+    unsigned m_revision = 1;       ///< changes with every new set of pixels
+    std::string m_path;            ///< resolved file path, empty for textures made in memory
 };
 
 } // namespace engine

@@ -47,6 +47,17 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return texture.get();
 }
 
+Texture2D* TextureCache::addImageBeside(const std::string& descriptor, const std::string& name) {
+    const size_t slash = descriptor.find_last_of('/');
+    if (slash != std::string::npos) {
+        const std::string beside = descriptor.substr(0, slash + 1) + name;
+        if (FileUtils::getInstance().isFileExist(beside)) {
+            return addImage(beside);
+        }
+    }
+    return addImage(name);
+}
+
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
     if (texture == nullptr) {
         return;

@@ -18,6 +18,8 @@ public:
     // The texture of an image file (PNG or JPG) found through FileUtils, loaded on first use.
     // Null when the file is missing or not an image; each such name is logged once.
     Texture2D* addImage(const std::string& name);
+    // An image named by a descriptor file: looked for in the descriptor's folder first, then as named.
+    Texture2D* addImageBeside(const std::string& descriptor, const std::string& name);
     // A texture made in memory, kept under a key of the caller's choosing (replaces an earlier one).
     void addTexture(const std::string& key, Texture2D* texture);
     // The cached texture of a name or key, without loading; null when not cached.
@@ -27,8 +29,8 @@ public:
     void removeAll();
     size_t size() const { return m_textures.size(); }
 
-    // The key and premultiplied-alpha flag of enciphered compressed sheets. Stored for the loader; no sheet of
-    // that kind exists, so nothing reads them yet.
+    // The key and premultiplied-alpha flag of enciphered compressed sheets. Stored for the loader; no sheet
+    // of that kind exists, so nothing reads them yet.
     void setCompressedKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
     const uint32_t* getCompressedKey() const { return m_compressedKey; }
     void setCompressedPremultipliedAlpha(bool premultiplied) { m_compressedPremultiplied = premultiplied; }
@@ -41,7 +43,7 @@ private:
     std::unordered_map<std::string, std::string> m_nameToPath;     ///< asset name -> resolved path
     std::set<std::string> m_loggedBad;                             ///< paths already logged as undecodable
     uint32_t m_compressedKey[4] = {0, 0, 0, 0};                    ///< key of enciphered compressed sheets
-    bool m_compressedPremultiplied = false;                        ///< compressed sheets carry premultiplied alpha
+    bool m_compressedPremultiplied = false; ///< compressed sheets carry premultiplied alpha
 };
 
 } // namespace engine

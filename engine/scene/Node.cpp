@@ -46,7 +46,9 @@ private:
 
 } // namespace
 
-Node* Node::create() { return createAutoreleased<Node>(); }
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
 
 Node::Node() = default;
 
@@ -61,13 +63,19 @@ Node::~Node() {
     Scheduler::getInstance().unscheduleAll(this);
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // ---- Tree ----
 
-void Node::addChild(Node* child) { addChild(child, child != nullptr ? child->m_zOrder : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child != nullptr ? child->m_zOrder : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child != nullptr ? child->m_tag : kInvalidTag); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child != nullptr ? child->m_tag : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (child == nullptr) {
@@ -109,7 +117,9 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (m_parent != nullptr) {
@@ -152,7 +162,9 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     removeChild(child, cleanup);
 }
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> children;
@@ -192,29 +204,42 @@ void Node::setZOrder(int zOrder) {
 
 // ---- Geometry ----
 
-void Node::setPosition(const Vec2& position) { m_position = position; }
+void Node::setPosition(const Vec2& position) {
+    m_position = position;
+}
 
-void Node::setAnchorPoint(const Vec2& anchor) { m_anchorPoint = anchor; }
+void Node::setAnchorPoint(const Vec2& anchor) {
+    m_anchorPoint = anchor;
+}
 
 Vec2 Node::getAnchorPointInPoints() const {
     return {m_anchorPoint.x * m_contentSize.width, m_anchorPoint.y * m_contentSize.height};
 }
 
-void Node::setContentSize(const Size& size) { m_contentSize = size; }
+void Node::setContentSize(const Size& size) {
+    m_contentSize = size;
+}
 
 void Node::setScale(float scale) {
     m_scaleX = scale;
     m_scaleY = scale;
 }
 
-void Node::setScaleX(float scaleX) { m_scaleX = scaleX; }
+void Node::setScaleX(float scaleX) {
+    m_scaleX = scaleX;
+}
 
-void Node::setScaleY(float scaleY) { m_scaleY = scaleY; }
+void Node::setScaleY(float scaleY) {
+    m_scaleY = scaleY;
+}
 
-void Node::setRotation(float degrees) { m_rotation = degrees; }
+void Node::setRotation(float degrees) {
+    m_rotation = degrees;
+}
 
 AffineTransform Node::getNodeToParentTransform() const {
-    // parent = position + R(-rotation) * S * (node - anchorInPoints); y is up, so clockwise is a negative angle.
+    // parent = position + R(-rotation) * S * (node - anchorInPoints); y is up, so clockwise is a negative
+    // angle.
     float cosR = 1;
     float sinR = 0;
     if (m_rotation != 0) {
@@ -244,7 +269,9 @@ AffineTransform Node::getNodeToParentTransform() const {
     return t;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().inverse();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
@@ -254,11 +281,17 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
@@ -335,7 +368,9 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { ActionManager::getInstance().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    ActionManager::getInstance().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
     if (action != nullptr) {
@@ -343,9 +378,13 @@ void Node::stopAction(Action* action) {
     }
 }
 
-void Node::stopActionByTag(int tag) { ActionManager::getInstance().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    ActionManager::getInstance().removeActionByTag(tag, this);
+}
 
-Action* Node::getActionByTag(int tag) const { return ActionManager::getInstance().getActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const {
+    return ActionManager::getInstance().getActionByTag(tag, this);
+}
 
 size_t Node::getNumberOfRunningActions() const {
     return ActionManager::getInstance().numberOfRunningActionsInTarget(this);
@@ -353,9 +392,13 @@ size_t Node::getNumberOfRunningActions() const {
 
 // ---- Timers ----
 
-void Node::scheduleUpdate() { Scheduler::getInstance().scheduleUpdate(this, !m_running); }
+void Node::scheduleUpdate() {
+    Scheduler::getInstance().scheduleUpdate(this, !m_running);
+}
 
-void Node::unscheduleUpdate() { Scheduler::getInstance().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Scheduler::getInstance().unscheduleUpdate(this);
+}
 
 void Node::update(float dt) {}
 
@@ -363,11 +406,17 @@ void Node::scheduleTimer(TimerFn fn, float interval) {
     Scheduler::getInstance().scheduleTimer(this, fn, interval, !m_running);
 }
 
-void Node::unscheduleTimer(TimerFn fn) { Scheduler::getInstance().unscheduleTimer(this, fn); }
+void Node::unscheduleTimer(TimerFn fn) {
+    Scheduler::getInstance().unscheduleTimer(this, fn);
+}
 
-bool Node::isTimerScheduled(TimerFn fn) const { return Scheduler::getInstance().isTimerScheduled(this, fn); }
+bool Node::isTimerScheduled(TimerFn fn) const {
+    return Scheduler::getInstance().isTimerScheduled(this, fn);
+}
 
-void Node::unscheduleAllSelectors() { Scheduler::getInstance().unscheduleAll(this); }
+void Node::unscheduleAllSelectors() {
+    Scheduler::getInstance().unscheduleAll(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     Scheduler::getInstance().pauseTarget(this);

@@ -48,12 +48,12 @@ private:
         bool paused = false;    ///< waits while its target is paused
     };
     struct TimerEntry {
-        Node* target = nullptr;       ///< null once unscheduled
-        Node::TimerFn fn = nullptr;   ///< the method called
-        float interval = 0;           ///< seconds between calls; 0 every frame
-        float elapsed = 0;            ///< time summed since the last call
-        bool paused = false;          ///< neither runs nor counts while set
-        unsigned long countFrom = 0;  ///< first step whose delta counts
+        Node* target = nullptr;      ///< null once unscheduled
+        Node::TimerFn fn = nullptr;  ///< the method called
+        float interval = 0;          ///< seconds between calls; 0 every frame
+        float elapsed = 0;           ///< time summed since the last call
+        bool paused = false;         ///< neither runs nor counts while set
+        unsigned long countFrom = 0; ///< first step whose delta counts
     };
 
     unsigned long nextCountingStep() const; // the first step that counts for an entry made or resumed now

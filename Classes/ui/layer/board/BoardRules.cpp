@@ -344,6 +344,19 @@ void markExplosions(CellGrid& grid) {
     }
 }
 
+bool markPass(CellGrid& grid, bool userSwap, int exchange1, int exchange2) {
+    const bool marked = (userSwap && hyperCubeUsed(grid, exchange1, exchange2))
+                            ? markHypercubeUse(grid, exchange1, exchange2)
+                            : markCombo(grid, userSwap);
+    if (!marked) {
+        return false;
+    }
+    markIntersections(grid);
+    markBonusGems(grid, userSwap, exchange1, exchange2);
+    markExplosions(grid);
+    return true;
+}
+
 BlastPictures collectBlastPictures(const CellGrid& grid) {
     BlastPictures pictures;
     for (GemCellState* cell : grid) {

@@ -61,6 +61,9 @@ void markIntersections(CellGrid& grid); // crossings -> row/column gems
 void markBonusGems(CellGrid& grid, bool userSwap, int exchange1, int exchange2); // long lines -> specials
 void markExplosions(CellGrid& grid);                                             // fires marked specials
 void explodeGem(CellGrid& grid, int row, int column, int kind);                  // one blast step
+// The marking steps of a pass: lines (or the hypercube swap), then crossings, long lines and blasts.
+// False, with nothing changed, when there is nothing to remove.
+bool markPass(CellGrid& grid, bool userSwap, int exchange1, int exchange2);
 
 // The blast pictures a pass starts, by kind, in grid order.
 struct BlastPictures {

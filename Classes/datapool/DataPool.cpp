@@ -1,0 +1,93 @@
+// The configuration store: the document frame of both configuration documents and the loading order.
+#include "datapool/DataPool.h"
+
+#include <tinyxml.h>
+
+#include "engine/io/MessageBox.h"
+
+namespace {
+
+const TiXmlElement* firstTopElement(const TiXmlDocument& doc, const char* name) {
+    return doc.FirstChildElement(name);
+}
+
+} // namespace
+
+DataPool* DataPool::shareInstance() {
+    static DataPool instance;
+    return &instance;
+}
+
+DataPool::DataPool()
+    : m_userData(&m_configCopy, &m_configProp), m_mapDataManager(&m_configMap, &m_configCopy, &m_userData) {}
+
+DataPool::~DataPool() {
+    for (auto* row : m_infiniteWaveMonsters) {
+        delete row;
+    }
+    for (auto* row : m_infinitePrevWaveMonsters) {
+        delete row;
+    }
+    for (auto* row : m_infiniteCopyWaves) {
+        delete row;
+    }
+    for (auto* row : m_infinitePrevCopyWaves) {
+        delete row;
+    }
+}
+
+bool DataPool::loadTablesFromXml(const char* text) {
+    if (!text) {
+        return false;
+    }
+    TiXmlDocument doc;
+    doc.Parse(text);
+    if (!doc.RootElement()) {
+        engine::messageBox("静态表读取发生错误", "error");
+        return false;
+    }
+    const TiXmlElement* root = firstTopElement(doc, "basedata");
+    if (!root) {
+        return false;
+    }
+    m_configConst.loadFromXml(root->FirstChildElement("const"));
+    m_configMap.loadFromXml(root->FirstChildElement("map"));
+    m_configCopy.loadFromXml(root->FirstChildElement("copy"));
+    m_configMonster.loadFromXml(root->FirstChildElement("monster"));
+    m_configWaveMonster.loadFromXml(root->FirstChildElement("wavemonster"));
+    m_configCopyWave.loadFromXml(root->FirstChildElement("copywave"));
+    m_configSpriteSkill.loadFromXml(root->FirstChildElement("spriteskill"));
+    m_configSpriteSkillStatus.loadFromXml(root->FirstChildElement("spriteskillstatus"));
+    m_configStatusType.loadFromXml(root->FirstChildElement("statustype"));
+    m_configProp.loadFromXml(root->FirstChildElement("prop"));
+    m_configCopyProp.loadFromXml(root->FirstChildElement("copyprop"));
+    m_configCopySkill.loadFromXml(root->FirstChildElement("copyskill"));
+    m_configStore.loadFromXml(root->FirstChildElement("shop"));
+    m_configMonsterSkill.loadFromXml(root->FirstChildElement("monsterSkill"));
+    return true;
+}
+
+void DataPool::loadFromXml(const char* text) {
+    if (!loadTablesFromXml(text)) {
+        return;
+    }
+    // The user data enumerates its keys from the copy and prop tables, so it loads after them.
+    m_userData.loadUserData();
+    m_mapDataManager.initData();
+}
+
+void DataPool::loadFromTextData(const char* text) {
+    if (!text) {
+        return;
+    }
+    TiXmlDocument doc;
+    doc.Parse(text);
+    if (!doc.RootElement()) {
+        engine::messageBox("字符配置表读取发生错误", "error");
+        return;
+    }
+    const TiXmlElement* root = firstTopElement(doc, "Language");
+    if (root) {
+        m_configText.loadFromXml(root);
+    }
+}

@@ -1,0 +1,279 @@
+// Loading and saving of the player's progress through the engine's key-value store.
+#include "datapool/UserData.h"
+
+#include <string>
+
+#include "datapool/ConfigCopy.h"
+#include "datapool/ConfigProp.h"
+#include "datapool/xml_util.h"
+#include "engine/io/UserDefault.h"
+
+namespace {
+
+std::string starKey(int copyId) {
+    return std::to_string(copyId);
+}
+std::string scoreKey(int copyId) {
+    return "score" + std::to_string(copyId);
+}
+std::string mineralKey(int copyId) {
+    return "MineraL" + std::to_string(copyId);
+}
+std::string propKey(unsigned propId) {
+    return "prop_" + std::to_string(propId);
+}
+
+// Decimal text as stored for stars and scores; text that is not a number reads as 0.
+int textToInt(const std::string& text) {
+    int value = 0;
+    xml_util::scanNumber(text.c_str(), xml_util::kNumberInt, &value);
+    return value;
+}
+
+void putRecord(std::map<int, CopyScore*>& map, int copyId, int star, int score, bool added) {
+    CopyScore* record = new CopyScore();
+    record->copyId = copyId;
+    record->star = star;
+    record->score = score;
+    record->modified = false;
+    record->added = added;
+    auto it = map.find(copyId);
+    if (it != map.end()) {
+        delete it->second;
+        it->second = record;
+    } else {
+        map.emplace(copyId, record);
+    }
+}
+
+} // namespace
+
+UserData::UserData(const ConfigCopy* copies, const ConfigProp* props) : m_copies(copies), m_props(props) {}
+
+UserData::~UserData() {
+    clear();
+}
+
+void UserData::clear() {
+    for (auto& entry : m_starMap) {
+        delete entry.second;
+    }
+    for (auto& entry : m_scoreMap) {
+        delete entry.second;
+    }
+    m_starMap.clear();
+    m_scoreMap.clear();
+    m_mineralMap.clear();
+    m_propNumMap.clear();
+    m_removedProps.clear();
+}
+
+bool UserData::isKnownProp(unsigned propId) const {
+    return m_props && m_props->getConfigPropItem(propId) != nullptr;
+}
+
+void UserData::loadUserData() {
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    // A second load starts from the store again instead of mixing with what play changed.
+    clear();
+    const std::vector<int> copyIds = m_copies ? m_copies->getAllCopyItemId() : std::vector<int>();
+    for (int copyId : copyIds) {
+        const std::string stars = store.getStringForKey(starKey(copyId), "");
+        if (!stars.empty()) {
+            addScore(copyId, textToInt(stars), false);
+        }
+    }
+    for (int copyId : copyIds) {
+        addScoreWithCopy(copyId, textToInt(store.getStringForKey(scoreKey(copyId), "")), false);
+    }
+    for (int copyId : copyIds) {
+        m_mineralMap[copyId] = store.getBoolForKey(mineralKey(copyId), false);
+    }
+    m_rewardTime = store.getIntegerForKey("reward_time", 0);
+    m_gold = store.getIntegerForKey("user_gold", 0);
+    if (m_props) {
+        for (const ConfigPropItem* prop : m_props->getConfigPropItemList()) {
+            const int count = store.getIntegerForKey(propKey(static_cast<unsigned>(prop->id)), 0);
+            if (count != 0) {
+                m_propNumMap[static_cast<unsigned>(prop->id)] = static_cast<unsigned>(count);
+            }
+        }
+    }
+    m_backgroundMusicStop = store.getBoolForKey("bg", false);
+    m_effectStop = store.getBoolForKey("effect", false);
+    m_beginnersGuide = store.getBoolForKey("begin_guide", false);
+    m_userScore = store.getFloatForKey("user_score", 0.0f);
+    m_userScoreHighest = store.getFloatForKey("highest_score", 0.0f);
+    m_dirty = false;
+}
+
+void UserData::saveUserData() {
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    bool stored = false;
+    for (auto& entry : m_starMap) {
+        CopyScore* record = entry.second;
+        if (record->modified || record->added) {
+            store.setStringForKey(starKey(record->copyId), std::to_string(record->star));
+            record->modified = false;
+            record->added = false;
+            stored = true;
+        }
+    }
+    for (auto& entry : m_scoreMap) {
+        CopyScore* record = entry.second;
+        if (record->modified || record->added) {
+            store.setStringForKey(scoreKey(record->copyId), std::to_string(record->score));
+            record->modified = false;
+            record->added = false;
+            stored = true;
+        }
+    }
+    for (const auto& entry : m_mineralMap) {
+        store.setBoolForKey(mineralKey(entry.first), entry.second);
+    }
+    if (m_dirty) {
+        store.setIntegerForKey("user_gold", m_gold);
+        store.setIntegerForKey("reward_time", m_rewardTime);
+        store.setBoolForKey("bg", m_backgroundMusicStop);
+        store.setBoolForKey("effect", m_effectStop);
+        for (const auto& entry : m_propNumMap) {
+            if (isKnownProp(entry.first)) {
+                store.setIntegerForKey(propKey(entry.first), static_cast<int>(entry.second));
+            }
+        }
+        // A prop spent down to 0 left the map; its key must say 0 or it would come back after a restart.
+        for (unsigned propId : m_removedProps) {
+            if (isKnownProp(propId) && m_propNumMap.find(propId) == m_propNumMap.end()) {
+                store.setIntegerForKey(propKey(propId), 0);
+            }
+        }
+        m_removedProps.clear();
+        stored = true;
+    }
+    if (stored) {
+        store.flush();
+        m_dirty = false;
+    }
+}
+
+unsigned UserData::getPropNum(unsigned propId) const {
+    auto it = m_propNumMap.find(propId);
+    return it == m_propNumMap.end() ? 0u : it->second;
+}
+
+int UserData::getScore(int copyId) const {
+    auto it = m_starMap.find(copyId);
+    return it == m_starMap.end() ? 0 : it->second->star;
+}
+
+int UserData::getScoreWithCopy(int copyId) const {
+    auto it = m_scoreMap.find(copyId);
+    return it == m_scoreMap.end() ? 0 : it->second->score;
+}
+
+bool UserData::getCopyMineral(int copyId) const {
+    auto it = m_mineralMap.find(copyId);
+    return it != m_mineralMap.end() && it->second;
+}
+
+void UserData::setGold(int gold) {
+    if (gold != m_gold) {
+        m_gold = gold;
+        m_dirty = true;
+    }
+}
+
+void UserData::setRewardTime(int time) {
+    if (time != m_rewardTime) {
+        m_rewardTime = time;
+        m_dirty = true;
+    }
+}
+
+void UserData::setBackgroundMusicStop(bool stop) {
+    if (stop != m_backgroundMusicStop) {
+        m_backgroundMusicStop = stop;
+        m_dirty = true;
+    }
+}
+
+void UserData::setEffectStop(bool stop) {
+    if (stop != m_effectStop) {
+        m_effectStop = stop;
+        m_dirty = true;
+    }
+}
+
+void UserData::setPropNum(unsigned propId, unsigned n) {
+    auto it = m_propNumMap.find(propId);
+    if (it == m_propNumMap.end()) {
+        m_propNumMap[propId] = n;
+        m_removedProps.erase(propId);
+    } else if (n != 0) {
+        it->second = n;
+    } else {
+        m_propNumMap.erase(it);
+        m_removedProps.insert(propId);
+    }
+    m_dirty = true;
+}
+
+void UserData::setScore(int copyId, int stars) {
+    auto it = m_starMap.find(copyId);
+    if (it == m_starMap.end()) {
+        addScore(copyId, stars, true);
+    } else if (it->second->star != stars) {
+        it->second->star = stars;
+        it->second->modified = true;
+    }
+}
+
+void UserData::setScoreWithCopy(int copyId, int score) {
+    auto it = m_scoreMap.find(copyId);
+    if (it == m_scoreMap.end()) {
+        addScoreWithCopy(copyId, score, true);
+    } else if (it->second->score != score) {
+        it->second->score = score;
+        it->second->modified = true;
+    }
+}
+
+void UserData::addScore(int copyId, int stars, bool added) {
+    putRecord(m_starMap, copyId, stars, 0, added);
+}
+
+void UserData::addScoreWithCopy(int copyId, int score, bool added) {
+    putRecord(m_scoreMap, copyId, 0, score, added);
+}
+
+void UserData::setCopyMineral(int copyId, bool won) {
+    auto it = m_mineralMap.find(copyId);
+    if (it != m_mineralMap.end()) {
+        it->second = won;
+    }
+}
+
+void UserData::addMinderalWithCopy(int copyId, bool won) {
+    m_mineralMap[copyId] = won;
+}
+
+void UserData::setBeginnersGuide(bool seen) {
+    m_beginnersGuide = seen;
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    store.setBoolForKey("begin_guide", true);
+    store.flush();
+}
+
+void UserData::setUserScore(float score) {
+    m_userScore = score;
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    store.setFloatForKey("user_score", score);
+    store.flush();
+}
+
+void UserData::setm_userScoreHighest(float score) {
+    m_userScoreHighest = score;
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    store.setFloatForKey("highest_score", score);
+    store.flush();
+}

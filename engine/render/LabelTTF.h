@@ -1,0 +1,52 @@
+// LabelTTF: a text label rasterised from a TrueType font into its own texture.
+#pragma once
+
+#include <string>
+
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+enum class TextAlignment { Left, Center, Right };
+enum class VerticalTextAlignment { Top, Center, Bottom };
+
+class LabelTTF : public Sprite {
+public:
+    // fontName "Arial" (and any name without a font file of its own) is drawn with DejaVu Sans.
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
+    // With a fixed box: lines wrap at spaces to its width (0: no wrap) and align inside it.
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextAlignment alignment,
+                            VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top);
+    bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+              TextAlignment alignment, VerticalTextAlignment verticalAlignment);
+
+    // Changing any of these rasterises the text again.
+    void setString(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    void setFontName(const std::string& fontName);
+    const std::string& getFontName() const { return m_fontName; }
+    void setFontSize(float fontSize);
+    float getFontSize() const { return m_fontSize; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return m_dimensions; }
+    void setHorizontalAlignment(TextAlignment alignment);
+    TextAlignment getHorizontalAlignment() const { return m_alignment; }
+    void setVerticalAlignment(VerticalTextAlignment alignment);
+    VerticalTextAlignment getVerticalAlignment() const { return m_verticalAlignment; }
+
+    // The font file a name resolves to ("" when no font at all can be found).
+    static std::string fontPathFor(const std::string& fontName);
+
+private:
+    void rasterise();
+
+    std::string m_text;                                ///< UTF-8 text, '\n' breaks lines
+    std::string m_fontName;                            ///< as given
+    float m_fontSize = 12;                             ///< pixel height of a line's glyphs
+    Size m_dimensions;                                 ///< fixed box, zero: fit the text
+    TextAlignment m_alignment = TextAlignment::Center; ///< horizontal placement of each line
+    VerticalTextAlignment m_verticalAlignment = VerticalTextAlignment::Top; ///< placement in a taller box
+};
+
+} // namespace engine

@@ -1,0 +1,274 @@
+// Sprites.
+#include "engine/render/Sprite.h"
+
+#include <utility>
+
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Vec2 SpritePicture::uvAt(const Vec2& point) const {
+    const float w = rect.size.width;
+    const float h = rect.size.height;
+    const float s = w != 0 ? (point.x - rect.origin.x) / w : 0;
+    const float t = h != 0 ? (point.y - rect.origin.y) / h : 0;
+    const Vec2 bottom = uv[0] * (1 - s) + uv[1] * s;
+    const Vec2 top = uv[2] * (1 - s) + uv[3] * s;
+    return bottom * (1 - t) + top * t;
+}
+
+Sprite* Sprite::create() {
+    return createAutoreleased<Sprite>();
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithFile(file)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithFile(file, rect)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithTexture(texture)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithTexture(texture, rect)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithSpriteFrame(frame)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    auto* sprite = new Sprite();
+    if (sprite->initWithSpriteFrameName(name)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite::Sprite() {
+    m_anchorPoint = Vec2(0.5f, 0.5f);
+}
+
+bool Sprite::init() {
+    return Node::init();
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    // The cache (or the file lookup under it) logs a missing or unreadable picture once.
+    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    return texture != nullptr && initWithTexture(texture);
+}
+
+bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    Texture2D* texture = TextureCache::getInstance().addImage(file);
+    return texture != nullptr && initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (texture == nullptr || !init()) {
+        return false;
+    }
+    setTexture(texture);
+    return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    if (texture == nullptr || !init()) {
+        return false;
+    }
+    m_texture.reset(texture);
+    setTextureRect(rect);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (frame == nullptr || !init()) {
+        return false;
+    }
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& name) {
+    // The frame cache logs a missing name once.
+    return initWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame == nullptr) {
+        return;
+    }
+    RefPtr<SpriteFrame> keep(frame); // the frame may be the one we already hold
+    m_texture.reset(frame->getTexture());
+    m_rect = frame->getRect();
+    m_rotated = frame->isRotated();
+    m_offset = frame->getOffset();
+    m_frame = keep;
+    setContentSize(frame->getOriginalSize());
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (!m_frame && m_texture) {
+        m_frame.reset(SpriteFrame::create(m_texture.get(), m_rect, m_rotated, m_offset, getContentSize()));
+    }
+    return m_frame.get();
+}
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame != nullptr && frame->getTexture() == m_texture.get() && frame->getRect() == m_rect &&
+           frame->isRotated() == m_rotated && frame->getOffset() == m_offset;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    m_texture.reset(texture);
+    const Size size = texture != nullptr ? texture->getContentSize() : Size();
+    setTextureRect(Rect(Vec2(), size));
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    m_rect = rect;
+    m_rotated = rotated;
+    m_offset = Vec2();
+    m_frame.reset();
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setBlendMode(BlendMode mode) {
+    m_blend = mode;
+    m_blendSet = true;
+}
+
+BlendMode Sprite::getBlendMode() const {
+    if (m_blendSet) {
+        return m_blend;
+    }
+    return m_texture && m_texture->hasPremultipliedAlpha() ? BlendMode::Premultiplied : BlendMode::Alpha;
+}
+
+bool Sprite::getPicture(SpritePicture& out) const {
+    if (!m_texture || m_texture->getPixelsWide() == 0 || m_texture->getPixelsHigh() == 0 ||
+        m_rect.size.width <= 0 || m_rect.size.height <= 0) {
+        return false;
+    }
+    const float tw = static_cast<float>(m_texture->getPixelsWide());
+    const float th = static_cast<float>(m_texture->getPixelsHigh());
+    const Size box = getContentSize();
+    const float w = m_rect.size.width;
+    const float h = m_rect.size.height;
+    float x0 = (box.width - w) / 2 + m_offset.x;
+    float y0 = (box.height - h) / 2 + m_offset.y;
+    // The texture's v runs downward from the image's top row.
+    const float u0 = m_rect.origin.x / tw;
+    const float v0 = m_rect.origin.y / th;
+    Vec2 bl, br, tl, tr;
+    if (m_rotated) {
+        // Stored turned 90 degrees clockwise: the picture's top edge lies along the stored right edge.
+        const float u1 = (m_rect.origin.x + h) / tw;
+        const float v1 = (m_rect.origin.y + w) / th;
+        bl = Vec2(u0, v0);
+        br = Vec2(u0, v1);
+        tl = Vec2(u1, v0);
+        tr = Vec2(u1, v1);
+    } else {
+        const float u1 = (m_rect.origin.x + w) / tw;
+        const float v1 = (m_rect.origin.y + h) / th;
+        bl = Vec2(u0, v1);
+        br = Vec2(u1, v1);
+        tl = Vec2(u0, v0);
+        tr = Vec2(u1, v0);
+    }
+    if (m_flipX) {
+        x0 = box.width - (x0 + w);
+        std::swap(bl, br);
+        std::swap(tl, tr);
+    }
+    if (m_flipY) {
+        y0 = box.height - (y0 + h);
+        std::swap(bl, tl);
+        std::swap(br, tr);
+    }
+    out.rect = Rect(x0, y0, w, h);
+    out.uv[0] = bl;
+    out.uv[1] = br;
+    out.uv[2] = tl;
+    out.uv[3] = tr;
+    return true;
+}
+
+Color4B Sprite::getVertexColor() const {
+    return getVertexColor(getOpacity());
+}
+
+Color4B Sprite::getVertexColor(uint8_t opacity) const {
+    const Color3B& c = getColor();
+    if (getBlendMode() == BlendMode::Premultiplied) {
+        auto mul = [opacity](uint8_t v) { return static_cast<uint8_t>((v * opacity + 127) / 255); };
+        return Color4B(mul(c.r), mul(c.g), mul(c.b), opacity);
+    }
+    return Color4B(c.r, c.g, c.b, opacity);
+}
+
+void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
+    SpritePicture picture;
+    if (!getPicture(picture)) {
+        return;
+    }
+    const Rect& r = picture.rect;
+    const Vec2 corners[4] = {Vec2(r.getMinX(), r.getMinY()), Vec2(r.getMaxX(), r.getMinY()),
+                             Vec2(r.getMinX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMaxY())};
+    const Color4B color = getVertexColor();
+    Quad quad;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = nodeToWorld.apply(corners[i]);
+        Vertex& v = quad.corners[i];
+        v.x = p.x;
+        v.y = p.y;
+        v.u = picture.uv[i].x;
+        v.v = picture.uv[i].y;
+        v.color = color;
+    }
+    list.addQuad(m_texture.get(), getBlendMode(), quad);
+}
+
+} // namespace engine

@@ -1,0 +1,272 @@
+// Scheduler: interval timers, per-frame updates, pausing (off stage and global) and changes made inside
+// calls. Run only these: engine_tests --gtest_filter='Scheduler*'
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A node that records every call of its timers and update in one shared log.
+class Probe : public Node {
+public:
+    struct Call {
+        unsigned long frame; ///< director frame in which the call came
+        float dt;            ///< time passed to the call
+    };
+
+    static Probe* create(std::vector<std::string>* log = nullptr, std::string name = "probe") {
+        Probe* probe = createAutoreleased<Probe>();
+        probe->m_log = log;
+        probe->m_name = std::move(name);
+        return probe;
+    }
+
+    void tick(float dt) {
+        ticks.push_back({Director::getInstance().getFrameCount(), dt});
+        note("tick");
+        if (onTick) {
+            onTick(this);
+        }
+    }
+    void other(float dt) { note("other"); }
+    void update(float dt) override {
+        updates.push_back({Director::getInstance().getFrameCount(), dt});
+        note("update");
+    }
+
+    std::vector<Call> ticks;            ///< tick() calls
+    std::vector<Call> updates;          ///< update() calls
+    std::function<void(Probe*)> onTick; ///< run inside tick()
+
+private:
+    void note(const char* what) {
+        if (m_log != nullptr) {
+            m_log->push_back(m_name + "." + what);
+        }
+    }
+    std::vector<std::string>* m_log = nullptr; ///< shared call log
+    std::string m_name;                        ///< name in the log
+};
+
+std::vector<unsigned long> framesOf(const std::vector<Probe::Call>& calls) {
+    std::vector<unsigned long> frames;
+    for (const Probe::Call& call : calls) {
+        frames.push_back(call.frame);
+    }
+    return frames;
+}
+
+class SchedulerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::getInstance().reset();
+        m_scene = Scene::create();
+        Director::getInstance().runWithScene(m_scene);
+    }
+    void TearDown() override { Director::getInstance().reset(); }
+
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            Director::getInstance().mainLoop(kFrame);
+        }
+    }
+    Probe* onStage(std::vector<std::string>* log = nullptr, const std::string& name = "probe") {
+        Probe* probe = Probe::create(log, name);
+        m_scene->addChild(probe);
+        return probe;
+    }
+
+    Scene* m_scene = nullptr; ///< the running scene
+};
+
+struct IntervalCase {
+    float interval;                         ///< seconds
+    std::vector<unsigned long> firstFrames; ///< frames of the first calls
+    float argument;                         ///< time passed to each call
+};
+
+class SchedulerIntervalTest : public SchedulerTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+} // namespace
+
+TEST_P(SchedulerIntervalTest, FiresOnceTheSumReachesTheIntervalWithThatSumThenStartsAgain) {
+    const IntervalCase& c = GetParam();
+    Probe* probe = onStage();
+    probe->schedule(&Probe::tick, c.interval); // between frames: frame 1 does not count
+    const unsigned long last = c.firstFrames.back();
+    frames(static_cast<int>(last));
+    ASSERT_EQ(framesOf(probe->ticks), c.firstFrames);
+    for (const Probe::Call& call : probe->ticks) {
+        EXPECT_NEAR(call.dt, c.argument, 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Intervals, SchedulerIntervalTest,
+    ::testing::Values(IntervalCase{0, {2, 3, 4, 5}, kFrame},       // every frame
+                      IntervalCase{1.0f / 60, {2, 3, 4}, kFrame},  // the digit counter: one a frame
+                      IntervalCase{0.01f, {2, 3, 4}, kFrame},      // shorter than a frame: still once
+                      IntervalCase{0.02f, {3, 5, 7}, 2 * kFrame},  // two frames to reach it
+                      IntervalCase{0.1f, {7, 13, 19}, 6 * kFrame}, // monster step
+                      IntervalCase{0.2f, {13, 25}, 12 * kFrame})); // monster layer
+
+TEST_F(SchedulerTest, ALongFrameGivesOneCallWithTheWholeSum) {
+    Probe* probe = onStage();
+    probe->schedule(&Probe::tick, 0.1f);
+    frames(1);
+    Director::getInstance().mainLoop(0.5f);
+    ASSERT_EQ(probe->ticks.size(), 1u);
+    EXPECT_FLOAT_EQ(probe->ticks[0].dt, 0.5f);
+    frames(5); // the sum restarted at zero: 5 frames are not 0.1 s
+    EXPECT_EQ(probe->ticks.size(), 1u);
+}
+
+TEST_F(SchedulerTest, SchedulingAgainChangesTheIntervalWithoutASecondTimer) {
+    Probe* probe = onStage();
+    probe->schedule(&Probe::tick, 0.1f);
+    frames(3); // 2 frames counted
+    probe->schedule(&Probe::tick, 0.04f);
+    EXPECT_EQ(Scheduler::getInstance().getTimerCount(), 1u);
+    frames(1); // 3 frames = 0.05 s: fires with the sum kept from before
+    ASSERT_EQ(probe->ticks.size(), 1u);
+    EXPECT_NEAR(probe->ticks[0].dt, 3 * kFrame, 1e-6);
+    frames(3);
+    EXPECT_EQ(probe->ticks.size(), 2u);
+}
+
+TEST_F(SchedulerTest, ATimerMayUnscheduleItselfOrALaterOneInsideItsCall) {
+    std::vector<std::string> log;
+    Probe* first = onStage(&log, "first");
+    Probe* second = onStage(&log, "second");
+    first->onTick = [second](Probe* self) {
+        self->unschedule(&Probe::tick);
+        second->unschedule(&Probe::tick);
+    };
+    first->schedule(&Probe::tick, 0);
+    second->schedule(&Probe::tick, 0);
+    frames(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"first.tick"}));
+    EXPECT_FALSE(first->isScheduled(&Probe::tick));
+    EXPECT_EQ(Scheduler::getInstance().getTimerCount(), 0u);
+}
+
+TEST_F(SchedulerTest, UpdatesRunBeforeTimersAndTimersInTheOrderFirstScheduled) {
+    std::vector<std::string> log;
+    Probe* a = onStage(&log, "a");
+    Probe* b = onStage(&log, "b");
+    b->schedule(&Probe::tick, 0);
+    a->schedule(&Probe::tick, 0);
+    b->schedule(&Probe::other, 0);
+    b->schedule(&Probe::tick, 0.01f); // again: keeps its first place
+    a->scheduleUpdate();
+    frames(2);
+    const std::vector<std::string> oneFrame = {"a.update", "b.tick", "a.tick", "b.other"};
+    ASSERT_EQ(log.size(), 1 + oneFrame.size()); // frame 1: only the update
+    EXPECT_EQ(log[0], "a.update");
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 1, log.end()), oneFrame);
+}
+
+TEST_F(SchedulerTest, ATimerScheduledInsideAStepStartsCountingWithTheNextFrame) {
+    Probe* starter = onStage();
+    Probe* late = onStage();
+    starter->onTick = [late](Probe* self) {
+        late->schedule(&Probe::tick, 0);
+        self->unschedule(&Probe::tick);
+    };
+    starter->schedule(&Probe::tick, 0);
+    frames(4); // starter fires in frame 2
+    EXPECT_EQ(framesOf(late->ticks), (std::vector<unsigned long>{3, 4}));
+}
+
+TEST_F(SchedulerTest, OffStageNodesWaitAndCountFromTheFrameAfterTheyEnter) {
+    RefPtr<Probe> probe(Probe::create());
+    probe->schedule(&Probe::tick, 0.1f);
+    probe->scheduleUpdate();
+    frames(20);
+    EXPECT_TRUE(probe->ticks.empty());
+    EXPECT_TRUE(probe->updates.empty());
+
+    m_scene->addChild(probe.get()); // before frame 21
+    frames(7);
+    EXPECT_EQ(framesOf(probe->ticks), (std::vector<unsigned long>{27}));
+    EXPECT_EQ(probe->updates.size(), 7u);
+
+    // Leaving the stage without clean-up keeps the timers, waiting; the sum so far is kept.
+    frames(3); // 3 frames counted since the last call
+    probe->removeFromParentAndCleanup(false);
+    frames(30);
+    EXPECT_EQ(probe->ticks.size(), 1u);
+    m_scene->addChild(probe.get());
+    frames(3); // the entering frame does not count
+    EXPECT_EQ(probe->ticks.size(), 1u);
+    frames(1); // 3 + 3 frames reach 0.1 s
+    EXPECT_EQ(probe->ticks.size(), 2u);
+}
+
+TEST_F(SchedulerTest, TheGlobalPauseStopsTimersAndUpdatesAndLosesNoTime) {
+    Probe* probe = onStage();
+    probe->schedule(&Probe::tick, 0.1f);
+    probe->scheduleUpdate();
+    frames(4); // 3 frames counted
+    Director::getInstance().pause();
+    frames(60);
+    EXPECT_TRUE(probe->ticks.empty());
+    EXPECT_EQ(probe->updates.size(), 4u);
+    Director::getInstance().resume();
+    frames(3);
+    ASSERT_EQ(probe->ticks.size(), 1u);
+    EXPECT_NEAR(probe->ticks[0].dt, 6 * kFrame, 1e-6); // the paused frames are not in the sum
+}
+
+TEST_F(SchedulerTest, ANodeRemovingItselfInItsOwnTimerStaysValidUntilTheCallReturns) {
+    Probe* probe = onStage(); // only the scene holds it
+    bool ranAfterRemoval = false;
+    probe->onTick = [&ranAfterRemoval](Probe* self) {
+        self->removeFromParent();
+        // Still usable here: the scheduler holds it for the call (address sanitizer checks the access).
+        self->setTag(7);
+        ranAfterRemoval = self->getTag() == 7 && self->getParent() == nullptr;
+    };
+    probe->schedule(&Probe::tick, 0);
+    frames(3);
+    EXPECT_TRUE(ranAfterRemoval);
+    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
+    EXPECT_EQ(Scheduler::getInstance().getTimerCount(), 0u); // removal cleaned it up
+}
+
+TEST_F(SchedulerTest, ADestroyedNodeLeavesNoEntriesBehind) {
+    {
+        RefPtr<Probe> probe(Probe::create());
+        probe->schedule(&Probe::tick, 0.1f);
+        probe->scheduleUpdate();
+        AutoreleasePool::getInstance().drain();
+        EXPECT_EQ(Scheduler::getInstance().getTimerCount(), 1u);
+        EXPECT_EQ(Scheduler::getInstance().getUpdateCount(), 1u);
+    }
+    EXPECT_EQ(Scheduler::getInstance().getTimerCount(), 0u);
+    EXPECT_EQ(Scheduler::getInstance().getUpdateCount(), 0u);
+    frames(10); // nothing dangles
+}
+
+TEST_F(SchedulerTest, UnschedulingWhatIsNotScheduledIsHarmless) {
+    Probe* probe = onStage();
+    probe->unschedule(&Probe::tick);
+    probe->unscheduleUpdate();
+    probe->unscheduleAllSelectors();
+    probe->schedule(&Probe::tick, 0);
+    probe->schedule(&Probe::other, 0);
+    probe->unschedule(&Probe::other);
+    frames(3);
+    EXPECT_EQ(probe->ticks.size(), 2u);
+    EXPECT_TRUE(probe->isScheduled(&Probe::tick));
+    EXPECT_FALSE(probe->isScheduled(&Probe::other));
+}
