@@ -384,10 +384,9 @@ std::unique_ptr<PlistValue> parsePlist(const std::string& xml, const std::string
 
 std::unique_ptr<PlistValue> loadPlist(const std::string& name) {
     FileUtils& files = FileUtils::getInstance();
-    // isFileExist does not log, so every failure here is exactly one line naming the file.
-    if (!files.isFileExist(name)) {
-        log("Plist: cannot read \"%s\": %s", name.c_str(),
-            files.isNameConfined(name) ? "file not found" : "refused, it leaves the asset roots");
+    // A missing or refused name is logged by FileUtils, once per name (loaders may ask for it again and
+    // again).
+    if (files.fullPathForFilename(name).empty()) {
         return nullptr;
     }
     return parsePlist(files.getStringFromFile(name), name);

@@ -86,7 +86,9 @@ private:
 // <dict>). Any error (bad XML, wrong root, a malformed value) gives null and exactly one log line naming
 // nameForLog.
 std::unique_ptr<PlistValue> parsePlist(const std::string& xml, const std::string& nameForLog);
-// Reads the asset through FileUtils and parses it; a missing file also gives null and one log line.
+// Reads the asset through FileUtils and parses it. A missing or refused file gives null and one log line
+// naming it the first time (FileUtils logs each such name once); a broken one gives null and one line at
+// every call.
 std::unique_ptr<PlistValue> loadPlist(const std::string& name);
 // The value as an XML property list document (a non-dictionary top value is written as it is).
 std::string writePlist(const PlistValue& value);

@@ -50,8 +50,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     }
     Texture2D* texture = TextureCache::getInstance().addImage(textureName);
     if (texture == nullptr) {
-        log("SpriteFrameCache: %s: its texture %s cannot be loaded", plist.c_str(), textureName.c_str());
-        return false;
+        return false; // the texture cache has logged the picture's name
     }
     for (size_t i = 0; i < frames->size(); ++i) {
         const std::string& name = frames->keyAt(i);

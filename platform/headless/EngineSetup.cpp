@@ -66,7 +66,7 @@ void setupEngine(const EngineSetup& setup) {
     } else {
         engine::SimpleAudio::getInstance().setBackend(std::make_unique<engine::MixerAudioBackend>());
         auto desktop = std::make_unique<engine::DesktopHost>();
-        desktop->onExit = [] { engine::Director::getInstance().end(); };
+        desktop->setOnExit([] { engine::Director::getInstance().end(); });
         engine::HostBridge::getInstance().setBackend(std::move(desktop));
     }
     engine::Director::getInstance().setFrameSize(engine::Size(960, 640));

@@ -31,7 +31,7 @@ struct Hooks {
     std::map<std::string, SceneEntry> scenes;          ///< `scene NAME` and `--scene NAME`
     std::map<std::string, CommandHandler> commands;    ///< sandbox commands (`hint`, `hit`, `board`, ...)
     std::vector<std::pair<std::string, DumpSection>> sections; ///< extra dump keys, in output order
-    std::function<engine::Application*()> makeApplication; ///< the game's application object
+    std::function<engine::Application*()> makeApplication; ///< a new application object (the host owns it)
     std::function<void()> gameStartup; ///< the launch steps up to (not including) the first scene
     std::function<std::string(engine::Scene*)> sceneName;          ///< the dump's `scene`
     std::function<std::vector<std::string>(engine::Scene*)> popups; ///< the dump's `popups`, bottom first

@@ -155,7 +155,7 @@ private:
     std::string m_storePath;              ///< store file ("" in memory)
     std::vector<std::vector<std::string>> m_kv; ///< kv lines waiting for the store
     bool m_started = false;               ///< launch or scene ran
-    engine::Application* m_app = nullptr; ///< the game's application, when there is one
+    std::unique_ptr<engine::Application> m_app; ///< the game's application, when there is one
 };
 
 void Session::startEngine() {
@@ -190,7 +190,7 @@ void Session::launch() {
         throw ScriptError{kRunScriptError, "launch: the game application is not built yet"};
     }
     startEngine();
-    m_app = hooks().makeApplication();
+    m_app.reset(hooks().makeApplication());
     m_app->onLaunched();
 }
 
@@ -211,7 +211,7 @@ void Session::startScene(const std::vector<std::string>& words) {
     }
     startEngine();
     if (hooks().makeApplication) {
-        m_app = hooks().makeApplication();
+        m_app.reset(hooks().makeApplication());
     }
     if (hooks().gameStartup) {
         hooks().gameStartup();

@@ -139,9 +139,11 @@ TEST_F(SequenceTest, RunsEachActionInTurnAndCallBacksInTheMiddleAtTheirTime) {
     auto mark = [&](const char* name) {
         return CallFunc::create([&events, this, name] { events.push_back(name + std::to_string(m_frame)); });
     };
-    node->runAction(Sequence::create(mark("start@"), DelayTime::create(0.5f), mark("a@"),
-                                     MoveBy::create(0.5f, Vec2(30, 0)), mark("b@"), DelayTime::create(0),
-                                     mark("c@"), MoveTo::create(0.25f, Vec2(7, 7)), nullptr));
+    Vec2 afterMove;
+    node->runAction(Sequence::create(
+        mark("start@"), DelayTime::create(0.5f), mark("a@"), MoveBy::create(0.5f, Vec2(30, 0)), mark("b@"),
+        CallFuncN::create([&](Node* n) { afterMove = n->getPosition(); }), DelayTime::create(0), mark("c@"),
+        MoveTo::create(0.25f, Vec2(7, 7)), nullptr));
     frames(29);
     EXPECT_EQ(events, (std::vector<std::string>{"start@1"}));
     EXPECT_EQ(node->getPosition(), Vec2(100, 100));
@@ -149,7 +151,7 @@ TEST_F(SequenceTest, RunsEachActionInTurnAndCallBacksInTheMiddleAtTheirTime) {
     EXPECT_EQ(events, (std::vector<std::string>{"start@1", "a@30"}));
     frames(30);
     EXPECT_EQ(events, (std::vector<std::string>{"start@1", "a@30", "b@60", "c@60"}));
-    EXPECT_EQ(node->getPosition(), Vec2(130, 100));
+    EXPECT_EQ(afterMove, Vec2(130, 100)); // the move ended exactly before the next action began
     frames(14);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
     frames(1);

@@ -3,6 +3,7 @@
 // Run only these with: engine_tests --gtest_filter='Animate*'
 #include <vector>
 
+#include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -84,13 +85,13 @@ TEST_F(AnimateTest, PlaysItsLoopsAndRepeatsRunItAgain) {
 }
 
 TEST_F(AnimateTest, RestoresTheOriginalFrameWhenAskedAndWhenStopped) {
-    Animation* animation = weighted(m_frames, 1);
+    RefPtr<Animation> animation(weighted(m_frames, 1));
     animation->setRestoreOriginalFrame(true);
-    m_sprite->runAction(Animate::create(animation));
+    m_sprite->runAction(Animate::create(animation.get()));
     frames(30);
     EXPECT_EQ(shown(), m_frames[3].get());
 
-    m_sprite->runAction(Animate::create(animation));
+    m_sprite->runAction(Animate::create(animation.get()));
     frames(5);
     EXPECT_EQ(shown(), m_frames[0].get());
     m_sprite->stopAllActions();
@@ -133,6 +134,33 @@ TEST_F(AnimateTest, TheAnimationCacheKeepsAnimationsByName) {
     EXPECT_EQ(cache.animationByName("run"), nullptr);
     cache.removeAnimationByName("walk");
     EXPECT_EQ(cache.animationByName("walk"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using ProgressActionTest = AnimateTest;
+
+TEST_F(ProgressActionTest, MovesThePercentageFromTheShownValueOrAGivenOneToExactlyTheTarget) {
+    RefPtr<ProgressTimer> bar(ProgressTimer::create(m_sprite.get()));
+    ASSERT_TRUE(bar);
+    bar->onEnter();
+    bar->setPercentage(40);
+    bar->runAction(ProgressTo::create(0.2f, 65));
+    frames(6);
+    EXPECT_NEAR(bar->getPercentage(), 52.5f, 0.01f);
+    // A second change while the first runs starts from what is shown and wins.
+    bar->runAction(ProgressTo::create(0.2f, 100));
+    frames(12);
+    EXPECT_EQ(bar->getPercentage(), 100.0f);
+    EXPECT_EQ(bar->getNumberOfRunningActions(), 0u);
+
+    bar->runAction(Sequence::create(ProgressFromTo::create(2.0f, 99, 0), RemoveSelf::create()));
+    frames(1);
+    EXPECT_NEAR(bar->getPercentage(), 99 - 99 / 120.0f, 0.01f);
+    frames(119);
+    EXPECT_EQ(bar->getPercentage(), 0.0f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 using namespace engine;
 using actions_test::ActionTest;
+using actions_test::kFrame;
 
 namespace {
 
@@ -106,11 +107,11 @@ TEST_F(ActionManagerTest, ActionsOfANodeOffStageWaitUntilItEnters) {
 TEST_F(ActionManagerTest, AnActionAddedDuringAnUpdateTakesItsFirstStepAtTheNextOne) {
     auto first = stageNode();
     auto later = stageNode();
-    later->runAction(RepeatForever::create(DelayTime::create(1))); // listed after `first`
     first->runAction(CallFunc::create([&] {
         first->runAction(MoveBy::create(1, Vec2(60, 0)));
         later->runAction(MoveBy::create(1, Vec2(0, 60)));
     }));
+    later->runAction(RepeatForever::create(DelayTime::create(1))); // stepped after `first` in every frame
     frames(1);
     EXPECT_EQ(first->getPosition(), Vec2(0, 0));
     EXPECT_EQ(later->getPosition(), Vec2(0, 0));

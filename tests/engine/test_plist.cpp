@@ -183,12 +183,21 @@ TEST_F(PlistFileTest, LoadsThroughTheSearchPaths) {
 }
 
 TEST_F(PlistFileTest, MissingRefusedOrBrokenFilesGiveNullAndOneLineNamingThem) {
-    for (const std::string name : {"nothing.plist", "../outside.plist", "broken.plist"}) {
-        SCOPED_TRACE(name);
-        LogCapture log;
-        EXPECT_EQ(engine::loadPlist(name), nullptr);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(name), std::string::npos) << log.lines[0];
+    struct Case {
+        std::string name;
+        size_t linesOnTheSecondCall; // a missing or refused name is logged once; a broken file every time
+    };
+    const std::vector<Case> cases = {{"nothing.plist", 0}, {"../outside.plist", 0}, {"broken.plist", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t call = 0; call < 2; ++call) {
+            LogCapture log;
+            EXPECT_EQ(engine::loadPlist(c.name), nullptr);
+            ASSERT_EQ(log.lines.size(), call == 0 ? 1u : c.linesOnTheSecondCall);
+            if (!log.lines.empty()) {
+                EXPECT_NE(log.lines[0].find(c.name), std::string::npos) << log.lines[0];
+            }
+        }
     }
 }
 

@@ -1,0 +1,466 @@
+// The design rules of the game data, checked on tables loaded by the game's own loaders.
+#include "datapool/LevelRules.h"
+
+#include <map>
+#include <sstream>
+
+#include <tinyxml.h>
+
+#include "datapool/DataPool.h"
+#include "datapool/xml_util.h"
+
+namespace {
+
+// Fixed prices of props 1 to 4: the fight scene shows these numbers beside the prop buttons.
+const int kFightPropPrices[4] = {100, 500, 500, 1000};
+// The only hero skills the skill bar can fire, in the order of its energy segments.
+const int kBarSkills[4] = {15, 6, 1, 9};
+const char* const kConstKeys[] = {"GEM_NORMAL_ATK_NUM",
+                                  "GEM_NORMAL_AGGRESSION",
+                                  "GEM_EXPLOSIVE_ATK_NUM",
+                                  "GEM_EXPLOSIVE_AGGRESSION",
+                                  "GEM_ROW_COLUMN_REMOVE_ATK_NUM",
+                                  "GEM_ROW_COLUMN_REMOVE_AGGRESSION",
+                                  "GEM_HYPERCUBE_ATK_NUM",
+                                  "GEM_HYPERCUBE_AGGRESSION",
+                                  "GEM_EXPLOSIVE_COMPOSE",
+                                  "GEM_ROW_COLUMN_REMOVE_COMPOSE",
+                                  "GEM_HYPERCUBE_COMPOSE",
+                                  "DAILY_REWARD_GOLD"};
+
+std::string trim(const std::string& text) {
+    const char* space = " \t\r\n";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+// Rows of the elements of each table: table name -> row id (or const key) -> line of the last such row, and
+// the ids that appear more than once.
+struct DocumentLines {
+    int rootLine = 0;                                          ///< line of the "basedata" element
+    std::map<std::string, int> tableLine;                      ///< line of each table element
+    std::map<std::string, std::map<std::string, int>> rowLine; ///< table -> id -> line of the winning row
+    std::vector<LevelProblem> duplicates;                      ///< repeated ids, at the later row
+};
+
+DocumentLines readLines(const TiXmlElement* root) {
+    DocumentLines lines;
+    lines.rootLine = root->Row();
+    for (const TiXmlElement* table = root->FirstChildElement(); table; table = table->NextSiblingElement()) {
+        const std::string name = table->Value();
+        if (lines.tableLine.count(name)) {
+            continue; // the loaders read the first element of each name only
+        }
+        lines.tableLine[name] = table->Row();
+        auto& rows = lines.rowLine[name];
+        for (const TiXmlElement* item = table->FirstChildElement("item"); item;
+             item = item->NextSiblingElement("item")) {
+            const char* idText = item->Attribute("id");
+            std::string id = idText ? idText : "0";
+            if (name != "const") {
+                int value = 0;
+                xml_util::scanNumber(id.c_str(), xml_util::kNumberInt, &value);
+                id = std::to_string(value);
+            }
+            if (rows.count(id)) {
+                lines.duplicates.push_back({item->Row(), "duplicate",
+                                            "\"" + name + "\" row id " + id + " repeats the row at line " +
+                                                std::to_string(rows[id]) + "; the later row wins"});
+            }
+            rows[id] = item->Row();
+        }
+    }
+    return lines;
+}
+
+class Checker {
+public:
+    Checker(const DataPool& pool, const DocumentLines& lines) : m_pool(pool), m_lines(lines) {}
+
+    int lineOf(const std::string& table, int id) const { return lineOf(table, std::to_string(id)); }
+    int lineOf(const std::string& table, const std::string& key) const {
+        auto t = m_lines.rowLine.find(table);
+        if (t != m_lines.rowLine.end()) {
+            auto r = t->second.find(key);
+            if (r != t->second.end()) {
+                return r->second;
+            }
+        }
+        auto e = m_lines.tableLine.find(table);
+        return e != m_lines.tableLine.end() ? e->second : m_lines.rootLine;
+    }
+
+    void report(int line, const char* rule, const std::string& message) {
+        m_problems.push_back({line, rule, message});
+    }
+
+    void run(const std::set<std::string>* frames, std::vector<std::string>* notes) {
+        checkConstants();
+        checkCopies();
+        checkChain();
+        checkCopySkills();
+        checkWaves();
+        checkMonsters(frames, notes);
+        checkSkills();
+        checkProps();
+    }
+
+    std::vector<LevelProblem> m_problems; ///< every broken rule found
+
+private:
+    void checkConstants() {
+        for (const char* key : kConstKeys) {
+            if (m_pool.m_configConst.getConst(key) == -1 && !m_pool.m_configConst.m_items.count(key)) {
+                report(lineOf("const", std::string()), "const",
+                       std::string("constant \"") + key + "\" is missing");
+            }
+        }
+    }
+
+    void checkCopies() {
+        for (const auto& entry : m_pool.m_configCopy.m_items) {
+            const ConfigCopyItem& c = *entry.second;
+            const int line = lineOf("copy", c.id);
+            const std::string name = "copy " + std::to_string(c.id);
+            if (c.gem_num < 1 || c.gem_num > 7) {
+                report(line, "gem_num",
+                       name + ": gem_num " + std::to_string(c.gem_num) + " is outside 1 to 7");
+            }
+            if (!(c.one_star_sec >= c.two_star_sec && c.two_star_sec >= c.three_star_sec &&
+                  c.three_star_sec > 0)) {
+                report(line, "stars",
+                       name +
+                           ": star times must satisfy one_star_sec >= two_star_sec >= three_star_sec > 0 (" +
+                           std::to_string(c.one_star_sec) + ", " + std::to_string(c.two_star_sec) + ", " +
+                           std::to_string(c.three_star_sec) + ")");
+            }
+            if (!(c.one_star_hp <= c.two_star_hp && c.two_star_hp <= c.three_star_hp &&
+                  c.three_star_hp <= c.hp)) {
+                report(
+                    line, "stars",
+                    name +
+                        ": star hit points must satisfy one_star_hp <= two_star_hp <= three_star_hp <= hp (" +
+                        std::to_string(c.one_star_hp) + ", " + std::to_string(c.two_star_hp) + ", " +
+                        std::to_string(c.three_star_hp) + ", " + std::to_string(c.hp) + ")");
+            }
+            if (c.map_id != 0 && !m_pool.m_configMap.getConfigMapItem(static_cast<unsigned>(c.map_id))) {
+                report(line, "reference", name + ": map_id " + std::to_string(c.map_id) + " names no map");
+            }
+        }
+    }
+
+    // The ordinary copies form one chain by prev_id: one start (prev_id 0), no fork, no loop, no gap.
+    void checkChain() {
+        std::map<int, const ConfigCopyItem*> chain;
+        for (const auto& entry : m_pool.m_configCopy.m_items) {
+            if (entry.second->infinite == 0) {
+                chain[entry.second->id] = entry.second;
+            }
+        }
+        if (chain.empty()) {
+            report(lineOf("copy", std::string()), "chain", "there is no ordinary copy");
+            return;
+        }
+        std::map<int, std::vector<int>> byPrev;
+        for (const auto& entry : chain) {
+            const ConfigCopyItem& c = *entry.second;
+            if (c.prev_id != 0 && !chain.count(c.prev_id)) {
+                report(lineOf("copy", c.id), "chain",
+                       "copy " + std::to_string(c.id) + ": prev_id " + std::to_string(c.prev_id) +
+                           " names no ordinary copy (the chain is broken)");
+            }
+            byPrev[c.prev_id].push_back(c.id);
+        }
+        for (const auto& entry : byPrev) {
+            if (entry.second.size() > 1) {
+                std::ostringstream ids;
+                for (size_t i = 0; i < entry.second.size(); ++i) {
+                    ids << (i ? ", " : "") << entry.second[i];
+                }
+                report(lineOf("copy", entry.second[1]), "chain",
+                       "copies " + ids.str() + " all follow " +
+                           (entry.first == 0 ? std::string("nothing (several chain starts)")
+                                             : "copy " + std::to_string(entry.first)) +
+                           " (the chain branches)");
+            }
+        }
+        // A loop: following prev_id from a copy comes back to it. Reported once, at its lowest id.
+        std::set<int> inLoop;
+        for (const auto& entry : chain) {
+            int id = entry.second->prev_id;
+            for (size_t steps = 0; id != 0 && chain.count(id) && steps < chain.size(); ++steps) {
+                if (id == entry.first) {
+                    if (!inLoop.count(id)) {
+                        report(lineOf("copy", id), "chain",
+                               "copy " + std::to_string(id) + " follows itself through prev_id (a loop)");
+                        for (int member = chain[id]->prev_id; inLoop.insert(member).second;
+                             member = chain[member]->prev_id) {
+                        }
+                        inLoop.insert(id);
+                    }
+                    break;
+                }
+                id = chain[id]->prev_id;
+            }
+        }
+        auto start = byPrev.find(0);
+        if (start == byPrev.end()) {
+            report(lineOf("copy", chain.begin()->first), "chain",
+                   "no ordinary copy has prev_id 0 (no chain start)");
+            return;
+        }
+        std::set<int> seen;
+        int id = start->second.front();
+        while (id != 0) {
+            if (!seen.insert(id).second) {
+                report(lineOf("copy", id), "chain",
+                       "the chain comes back to copy " + std::to_string(id) + " (a loop)");
+                break;
+            }
+            auto next = byPrev.find(id);
+            id = next == byPrev.end() ? 0 : next->second.front();
+        }
+        for (const auto& entry : chain) {
+            if (!seen.count(entry.first) && !inLoop.count(entry.first)) {
+                report(lineOf("copy", entry.first), "chain",
+                       "copy " + std::to_string(entry.first) + " cannot be reached from the chain start");
+            }
+        }
+    }
+
+    void checkCopySkills() {
+        std::map<int, int> perCopy;
+        for (const auto& entry : m_pool.m_configCopySkill.m_items) {
+            const ConfigCopySkillItem& s = *entry.second;
+            const int line = lineOf("copyskill", s.id);
+            bool onBar = false;
+            for (int id : kBarSkills) {
+                onBar = onBar || id == s.skill_id;
+            }
+            if (!onBar) {
+                report(line, "copyskill",
+                       "copyskill " + std::to_string(s.id) + ": skill " + std::to_string(s.skill_id) +
+                           " cannot be fired from the skill bar (only 1, 6, 9 and 15)");
+            } else if (!m_pool.m_configSpriteSkill.getConfigSpriteSkillItem(
+                           static_cast<unsigned>(s.skill_id))) {
+                report(line, "reference",
+                       "copyskill " + std::to_string(s.id) + ": skill " + std::to_string(s.skill_id) +
+                           " names no spriteskill row");
+            }
+            if (!m_pool.m_configCopy.getConfigCopyItem(static_cast<unsigned>(s.copy_id))) {
+                report(line, "reference",
+                       "copyskill " + std::to_string(s.id) + ": copy " + std::to_string(s.copy_id) +
+                           " does not exist");
+            }
+            if (++perCopy[s.copy_id] == 5) {
+                report(line, "copyskill",
+                       "copy " + std::to_string(s.copy_id) +
+                           " has more than four skills (the bar has four places)");
+            }
+        }
+    }
+
+    void checkWaves() {
+        for (const auto& entry : m_pool.m_configCopy.m_items) {
+            const ConfigCopyItem& c = *entry.second;
+            if (c.infinite != 0) {
+                continue;
+            }
+            std::map<int, int> indexes; // index -> wave id
+            for (const ConfigCopyWaveItem* w :
+                 m_pool.m_configCopyWave.getConfigCopyWaveItemList(static_cast<unsigned>(c.id))) {
+                if (indexes.count(w->copy_wave_index)) {
+                    report(lineOf("copywave", w->id), "wave_index",
+                           "copy " + std::to_string(c.id) + ": wave index " +
+                               std::to_string(w->copy_wave_index) + " is used twice");
+                }
+                indexes[w->copy_wave_index] = w->id;
+            }
+            if (indexes.empty()) {
+                report(lineOf("copy", c.id), "wave_index", "copy " + std::to_string(c.id) + " has no waves");
+                continue;
+            }
+            int expected = 1;
+            for (const auto& wave : indexes) {
+                if (wave.first != expected) {
+                    report(lineOf("copywave", wave.second), "wave_index",
+                           "copy " + std::to_string(c.id) + ": wave index " + std::to_string(wave.first) +
+                               " where " + std::to_string(expected) + " was due (indexes run 1, 2, 3, ...)");
+                    break;
+                }
+                ++expected;
+            }
+        }
+        for (const auto& entry : m_pool.m_configCopyWave.m_items) {
+            const ConfigCopyWaveItem& w = *entry.second;
+            if (!m_pool.m_configCopy.getConfigCopyItem(static_cast<unsigned>(w.copy_id))) {
+                report(lineOf("copywave", w.id), "reference",
+                       "copywave " + std::to_string(w.id) + ": copy " + std::to_string(w.copy_id) +
+                           " does not exist");
+            }
+        }
+        for (const auto& entry : m_pool.m_configWaveMonster.m_items) {
+            const ConfigWaveMonsterItem& m = *entry.second;
+            const int line = lineOf("wavemonster", m.id);
+            const std::string name = "wavemonster " + std::to_string(m.id);
+            const ConfigMonsterItem* monster =
+                m_pool.m_configMonster.getConfigMonsterItem(static_cast<unsigned>(m.monster_id));
+            if (!monster) {
+                report(line, "reference",
+                       name + ": monster " + std::to_string(m.monster_id) + " does not exist");
+            }
+            if (!m_pool.m_configCopyWave.m_items.count(static_cast<unsigned>(m.wave_id))) {
+                report(line, "reference", name + ": wave " + std::to_string(m.wave_id) + " does not exist");
+            }
+            const int maxRow = monster && monster->boss ? 2 : 3;
+            if (m.row_index < 0 || m.row_index > maxRow) {
+                report(line, "row_index",
+                       name + ": row_index " + std::to_string(m.row_index) + " is outside 0 to " +
+                           std::to_string(maxRow) + (maxRow == 2 ? " (a boss fills two rows)" : ""));
+            }
+        }
+    }
+
+    void checkMonsters(const std::set<std::string>* frames, std::vector<std::string>* notes) {
+        const bool checkFrames = frames && !frames->empty();
+        if (!checkFrames && notes) {
+            notes->push_back("no asset manifest (or an empty one): monster frames were not checked");
+        }
+        for (const auto& entry : m_pool.m_configMonster.m_items) {
+            const ConfigMonsterItem& m = *entry.second;
+            const int line = lineOf("monster", m.id);
+            const std::string name = "monster " + std::to_string(m.id);
+            if (m.skill_id != 0 &&
+                !m_pool.m_configMonsterSkill.getConfigMonsterSkillItem(static_cast<unsigned>(m.skill_id))) {
+                report(line, "reference",
+                       name + ": skill_id " + std::to_string(m.skill_id) + " names no monsterSkill");
+            }
+            const std::pair<const char*, const std::string*> required[] = {
+                {"tex1", &m.tex1},           {"tex2", &m.tex2},
+                {"tex3", &m.tex3},           {"atk_tex1", &m.atk_tex1},
+                {"atk_tex2", &m.atk_tex2},   {"rest_tex1", &m.rest_tex1},
+                {"rest_tex2", &m.rest_tex2}, {"be_atked_tex1", &m.be_atked_tex1}};
+            for (const auto& frame : required) {
+                if (frame.second->empty()) {
+                    report(line, "frame", name + ": " + frame.first + " is empty");
+                } else if (checkFrames && !frames->count(*frame.second)) {
+                    report(line, "frame",
+                           name + ": " + frame.first + " \"" + *frame.second +
+                               "\" is not in the asset manifest");
+                }
+            }
+            if (checkFrames && !m.atk_tex3.empty() && !frames->count(m.atk_tex3)) {
+                report(line, "frame",
+                       name + ": atk_tex3 \"" + m.atk_tex3 + "\" is not in the asset manifest");
+            }
+        }
+        for (const auto& entry : m_pool.m_configMonsterSkill.m_items) {
+            const ConfigMonsterSkillItem& s = *entry.second;
+            if ((s.id == 3 || s.callMonsterId != 0) &&
+                !m_pool.m_configMonster.getConfigMonsterItem(static_cast<unsigned>(s.callMonsterId))) {
+                report(lineOf("monsterSkill", s.id), "reference",
+                       "monsterSkill " + std::to_string(s.id) + ": callMonsterId " +
+                           std::to_string(s.callMonsterId) + " names no monster");
+            }
+        }
+    }
+
+    void checkSkills() {
+        for (const auto& entry : m_pool.m_configSpriteSkill.m_items) {
+            const ConfigSpriteSkillItem& s = *entry.second;
+            for (int status : {s.status1, s.status2}) {
+                if (status != 0 && !m_pool.m_configSpriteSkillStatus.getSpriteSkillStatusItem(
+                                       static_cast<unsigned>(status))) {
+                    report(lineOf("spriteskill", s.id), "reference",
+                           "spriteskill " + std::to_string(s.id) + ": status " + std::to_string(status) +
+                               " names no spriteskillstatus row");
+                }
+            }
+        }
+    }
+
+    void checkProps() {
+        for (int id = 1; id <= 4; ++id) {
+            const ConfigPropItem* prop = m_pool.m_configProp.getConfigPropItem(static_cast<unsigned>(id));
+            const int expected = kFightPropPrices[id - 1];
+            if (!prop) {
+                report(lineOf("prop", std::string()), "price", "prop " + std::to_string(id) + " is missing");
+            } else if (prop->price != expected) {
+                report(lineOf("prop", id), "price",
+                       "prop " + std::to_string(id) + ": price " + std::to_string(prop->price) +
+                           " differs from the fight's label " + std::to_string(expected));
+            }
+        }
+        for (const auto& entry : m_pool.m_configStore.m_items) {
+            const ConfigStoreItem& s = *entry.second;
+            for (int id : {s.id, s.prop_id}) {
+                if (!m_pool.m_configProp.getConfigPropItem(static_cast<unsigned>(id))) {
+                    report(lineOf("shop", s.id), "reference",
+                           "shop " + std::to_string(s.id) + ": prop " + std::to_string(id) +
+                               " does not exist");
+                    break;
+                }
+            }
+        }
+    }
+
+    const DataPool& m_pool;       ///< the loaded tables
+    const DocumentLines& m_lines; ///< element rows of the document
+};
+
+} // namespace
+
+std::set<std::string> parseManifestFrames(const std::string& manifestText) {
+    std::set<std::string> frames;
+    std::istringstream in(manifestText);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find('|') == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '|')) {
+            field = trim(field);
+            if (!field.empty()) {
+                frames.insert(field);
+            }
+        }
+    }
+    return frames;
+}
+
+std::vector<LevelProblem> checkLevelData(const std::string& xmlText,
+                                         const std::set<std::string>* manifestFrames,
+                                         std::vector<std::string>* notes) {
+    TiXmlDocument doc;
+    doc.Parse(xmlText.c_str());
+    if (!doc.RootElement()) {
+        return {
+            {doc.ErrorRow(), "document",
+             std::string("the document does not parse: ") + (doc.Error() ? doc.ErrorDesc() : "no element")}};
+    }
+    const TiXmlElement* root = doc.FirstChildElement("basedata");
+    if (!root) {
+        return {{doc.RootElement()->Row(), "document", "the root element is not \"basedata\""}};
+    }
+    DocumentLines lines = readLines(root);
+    DataPool pool;
+    pool.loadTablesFromXml(xmlText.c_str());
+    Checker checker(pool, lines);
+    for (const char* table :
+         {"const", "map", "copy", "monster", "wavemonster", "copywave", "spriteskill", "spriteskillstatus",
+          "statustype", "prop", "copyprop", "copyskill", "shop", "monsterSkill"}) {
+        if (!lines.tableLine.count(table)) {
+            checker.report(lines.rootLine, "table",
+                           std::string("table element \"") + table + "\" is missing");
+        }
+    }
+    checker.run(manifestFrames, notes);
+    std::vector<LevelProblem> problems = lines.duplicates;
+    problems.insert(problems.end(), checker.m_problems.begin(), checker.m_problems.end());
+    return problems;
+}

@@ -1,0 +1,297 @@
+// Particle systems, progress timers and labels: what they put in the draw list, frame by frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/base/Sys.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/LabelAtlas.h"
+#include "engine/render/LabelTTF.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ProgressTimer.h"
+#include "engine/render/Sprite.h"
+#include "test_render_support.h"
+
+using namespace engine;
+using render_test::LogCapture;
+using render_test::RenderFixture;
+using render_test::solid;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+RefPtr<Texture2D> makeTexture(int w, int h) {
+    RefPtr<Texture2D> texture;
+    texture.reset(new Texture2D());
+    texture->release();
+    EXPECT_TRUE(texture->initWithPixels(solid(w, h, 255, 255, 255), w, h));
+    return texture;
+}
+
+DrawList visit(Node* node) {
+    DrawList list;
+    node->visit(list, AffineTransform::identity());
+    return list;
+}
+
+Vec2 quadCentre(const Quad& q) {
+    Vec2 c;
+    for (const Vertex& v : q.corners) {
+        c += Vec2(v.x, v.y) / 4;
+    }
+    return c;
+}
+
+float triangleArea(const Vertex& a, const Vertex& b, const Vertex& c) {
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+}
+
+// Area covered by a draw list whose quads are either rectangles or triangles (last two corners equal).
+float coveredArea(const DrawList& list) {
+    float area = 0;
+    for (const DrawItem& item : list.items()) {
+        const Vertex* v = item.quad.corners;
+        area += triangleArea(v[0], v[1], v[2]) + triangleArea(v[2], v[1], v[3]);
+    }
+    return area;
+}
+
+ParticleConfig steadyConfig() {
+    ParticleConfig c;
+    c.emissionRate = 60; // one particle a frame
+    c.life = 0.5f;
+    c.speed = 60;
+    c.angle = 0;
+    c.maxParticles = 100;
+    return c;
+}
+
+void runFrames(ParticleSystem* system, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        system->update(kFrame);
+    }
+}
+
+} // namespace
+
+TEST(ParticleSystems, EmitAtTheirRateAndLetParticlesDieAfterTheirLife) {
+    sys::fixRandom(7);
+    RefPtr<ParticleSystem> system(ParticleSystem::createWithConfig(steadyConfig()));
+    runFrames(system.get(), 10);
+    EXPECT_EQ(system->getParticleCount(), 10u);
+    runFrames(system.get(), 50);
+    // Half a second of life at one a frame: about thirty alive in the steady state.
+    EXPECT_NEAR(static_cast<double>(system->getParticleCount()), 30.0, 1.0);
+    EXPECT_TRUE(system->isActive());
+    system->stopSystem();
+    runFrames(system.get(), 31);
+    EXPECT_EQ(system->getParticleCount(), 0u);
+    EXPECT_FALSE(system->isActive());
+}
+
+TEST(ParticleSystems, AFiniteDurationStopsEmissionAndMaxParticlesCapsTheCount) {
+    ParticleConfig c = steadyConfig();
+    c.duration = 0.25f;
+    c.maxParticles = 8;
+    RefPtr<ParticleSystem> system(ParticleSystem::createWithConfig(c));
+    runFrames(system.get(), 20);
+    EXPECT_EQ(system->getParticleCount(), 8u);
+    EXPECT_FALSE(system->isActive());
+    system->resetSystem();
+    EXPECT_TRUE(system->isActive());
+    EXPECT_EQ(system->getParticleCount(), 0u);
+}
+
+TEST(ParticleSystems, FreeParticlesStayWhereEmittedWhileRelativeOnesFollowTheEmitter) {
+    for (auto type : {ParticleConfig::PositionType::Free, ParticleConfig::PositionType::Relative}) {
+        ParticleConfig c = steadyConfig();
+        c.speed = 0;
+        c.positionType = type;
+        RefPtr<Node> root(Node::create());
+        ParticleSystem* system = ParticleSystem::createWithConfig(c);
+        system->setPosition(100, 100);
+        root->addChild(system);
+        runFrames(system, 1);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        system->setPosition(300, 100);
+        const DrawList list = visit(root.get());
+        ASSERT_EQ(list.items().size(), 1u);
+        const float expectedX = type == ParticleConfig::PositionType::Free ? 100.0f : 300.0f;
+        EXPECT_NEAR(quadCentre(list.items()[0].quad).x, expectedX, 1e-3);
+    }
+}
+
+TEST(ParticleSystems, TheSameSeedGivesTheSameParticles) {
+    ParticleConfig c = steadyConfig();
+    c.angleVar = 180;
+    c.speedVar = 30;
+    c.startSizeVar = 8;
+    c.additive = true;
+    std::vector<float> runs[2];
+    for (auto& run : runs) {
+        sys::fixRandom(42);
+        RefPtr<ParticleSystem> system(ParticleSystem::createWithConfig(c));
+        runFrames(system.get(), 20);
+        const DrawList list = visit(system.get());
+        for (const DrawItem& item : list.items()) {
+            EXPECT_EQ(item.blend, BlendMode::Additive);
+            run.push_back(item.quad.corners[0].x);
+            run.push_back(item.quad.corners[3].y);
+        }
+    }
+    EXPECT_FALSE(runs[0].empty());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(RenderFixture, AParticleFileIsReadAndABadOneGivesNullAndOneLogLine) {
+    writePng("fire.png", solid(8, 8, 255, 128, 0), 8, 8);
+    writeText("fire.plist",
+              "<plist version=\"1.0\"><dict><key>texture</key><string>fire.png</string>"
+              "<key>maxParticles</key><integer>50</integer><key>emissionRate</key><real>30</real>"
+              "<key>duration</key><real>-1</real><key>mode</key><string>radial</string>"
+              "<key>startRadius</key><real>0</real><key>endRadius</key><real>40</real>"
+              "<key>positionType</key><string>relative</string>"
+              "<key>startColor</key><string>{1,0.5,0,1}</string></dict></plist>");
+    writeText("odd.plist",
+              "<plist version=\"1.0\"><dict><key>mode</key><string>spiral</string></dict></plist>");
+    ParticleSystem* fire = ParticleSystem::create("fire.plist");
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(fire->getConfig().maxParticles, 50);
+    EXPECT_EQ(fire->getConfig().mode, ParticleConfig::Mode::Radial);
+    EXPECT_EQ(fire->getConfig().positionType, ParticleConfig::PositionType::Relative);
+    EXPECT_FLOAT_EQ(fire->getConfig().startColor.g, 0.5f);
+    ASSERT_NE(fire->getTexture(), nullptr);
+    EXPECT_EQ(fire->getTexture()->getPixelsWide(), 8);
+
+    LogCapture log;
+    EXPECT_EQ(ParticleSystem::create("odd.plist"), nullptr);
+    EXPECT_EQ(ParticleSystem::create("absent.plist"), nullptr);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.countContaining("spiral"), 1u);
+}
+
+struct BarCase {
+    const char* name; // what the case shows
+    Vec2 midpoint;    // growth origin
+    Vec2 rate;        // growing axes
+    float percent;    // shown share
+    Rect expected;    // quad in the timer's space (content 100 x 40)
+};
+
+class ProgressBars : public ::testing::TestWithParam<BarCase> {};
+
+TEST_P(ProgressBars, CropTheQuadFromTheMidpointAlongTheChangingAxes) {
+    const BarCase& c = GetParam();
+    RefPtr<Texture2D> tex = makeTexture(100, 40);
+    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(tex.get()));
+    bar->setType(ProgressTimerType::Bar);
+    bar->setMidpoint(c.midpoint);
+    bar->setBarChangeRate(c.rate);
+    bar->setPercentage(c.percent);
+    bar->setAnchorPoint(Vec2(0, 0));
+    const DrawList list = visit(bar);
+    ASSERT_EQ(list.items().size(), 1u) << c.name;
+    const Quad& q = list.items()[0].quad;
+    EXPECT_NEAR(q.corners[0].x, c.expected.getMinX(), 1e-3) << c.name;
+    EXPECT_NEAR(q.corners[0].y, c.expected.getMinY(), 1e-3) << c.name;
+    EXPECT_NEAR(q.corners[3].x, c.expected.getMaxX(), 1e-3) << c.name;
+    EXPECT_NEAR(q.corners[3].y, c.expected.getMaxY(), 1e-3) << c.name;
+    // The texture is cropped the same way: u follows x over the 100-pixel image.
+    EXPECT_NEAR(q.corners[3].u, c.expected.getMaxX() / 100, 1e-4) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressBars,
+    ::testing::Values(BarCase{"from the left", Vec2(0, 0), Vec2(1, 0), 25, Rect(0, 0, 25, 40)},
+                      BarCase{"from the bottom", Vec2(0, 0), Vec2(0, 1), 50, Rect(0, 0, 100, 20)},
+                      BarCase{"from the centre", Vec2(0.5f, 0.5f), Vec2(1, 0), 50, Rect(25, 0, 50, 40)},
+                      BarCase{"full", Vec2(0, 0), Vec2(1, 0), 100, Rect(0, 0, 100, 40)}));
+
+TEST(ProgressRadial, CoversTheSweptShareClockwiseOrReversed) {
+    RefPtr<Texture2D> tex = makeTexture(40, 40);
+    ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(tex.get()));
+    timer->setAnchorPoint(Vec2(0, 0));
+    EXPECT_EQ(timer->getType(), ProgressTimerType::Radial);
+
+    timer->setPercentage(0);
+    EXPECT_TRUE(visit(timer).items().empty());
+    timer->setPercentage(100);
+    EXPECT_NEAR(coveredArea(visit(timer)), 1600, 0.5);
+    timer->setPercentage(37.5f);
+    EXPECT_NEAR(coveredArea(visit(timer)), 600, 0.5);
+
+    // A quarter from twelve o'clock: clockwise covers the top-right quadrant, reversed the top-left.
+    timer->setPercentage(25);
+    for (bool reverse : {false, true}) {
+        timer->setReverseDirection(reverse);
+        const DrawList list = visit(timer);
+        EXPECT_NEAR(coveredArea(list), 400, 0.5);
+        for (const DrawItem& item : list.items()) {
+            for (const Vertex& v : item.quad.corners) {
+                EXPECT_GE(v.y, 20 - 1e-3);
+                if (reverse) {
+                    EXPECT_LE(v.x, 20 + 1e-3);
+                } else {
+                    EXPECT_GE(v.x, 20 - 1e-3);
+                }
+            }
+        }
+    }
+    timer->setPercentage(150);
+    EXPECT_FLOAT_EQ(timer->getPercentage(), 100);
+}
+
+TEST(Labels, ATextLabelRasterisesAndGrowsWithItsText) {
+    if (LabelTTF::fontPathFor("Arial").empty()) {
+        GTEST_SKIP() << "no DejaVu font installed";
+    }
+    LabelTTF* label = LabelTTF::create("12", "Arial", 24);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    const Size small = label->getContentSize();
+    EXPECT_GT(small.width, 0);
+    EXPECT_GE(small.height, 24);
+    Texture2D* texture = label->getTexture();
+    ASSERT_NE(texture, nullptr);
+    const unsigned revision = texture->getRevision();
+    size_t inked = 0;
+    for (size_t i = 3; i < texture->getPixels().size(); i += 4) {
+        inked += texture->getPixels()[i] > 128;
+    }
+    EXPECT_GT(inked, 20u);
+
+    label->setString("12345");
+    EXPECT_GT(label->getContentSize().width, small.width * 2);
+    EXPECT_NE(texture->getRevision(), revision);
+    EXPECT_EQ(visit(label).items().size(), 1u);
+    label->setString("");
+    EXPECT_TRUE(visit(label).items().empty());
+}
+
+TEST_F(RenderFixture, ACharacterMapLabelDrawsOneCellPerCharacter) {
+    // Ten digit cells of 8 x 12 in one row, starting at '0'.
+    writePng("fonts/propNum.png", solid(80, 12, 255, 255, 255), 80, 12);
+    writeText("fonts/propNum.plist",
+              "<plist version=\"1.0\"><dict><key>texture</key><string>propNum.png</string>"
+              "<key>itemWidth</key><integer>8</integer><key>itemHeight</key>"
+              "<integer>12</integer><key>firstChar</key><integer>48</integer></dict></plist>");
+    LabelAtlas* label = LabelAtlas::create("305", "fonts/propNum.plist");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(24, 12));
+    const DrawList list = visit(label);
+    ASSERT_EQ(list.items().size(), 3u);
+    // '3' is the fourth cell; '0' the first; each character moves one cell right.
+    EXPECT_NEAR(list.items()[0].quad.corners[0].u, 3 * 8 / 80.0, 1e-5);
+    EXPECT_NEAR(list.items()[1].quad.corners[0].u, 0, 1e-5);
+    EXPECT_NEAR(list.items()[2].quad.corners[0].x, 16, 1e-5);
+    EXPECT_EQ(list.countBatches(), 1u);
+    label->setString("1000");
+    EXPECT_EQ(label->getContentSize(), Size(32, 12));
+
+    LogCapture log;
+    EXPECT_EQ(LabelAtlas::create("1", "fonts/missing.plist"), nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+}

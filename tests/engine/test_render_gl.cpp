@@ -1,0 +1,182 @@
+// The GLES2 backend on the headless EGL context (skipped where EGL is unavailable) and PNG files.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/GLES2Backend.h"
+#include "engine/render/HeadlessGLContext.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "test_render_support.h"
+
+using namespace engine;
+using render_test::solid;
+
+namespace {
+
+const Size kDesign(960, 640);
+
+// A quad over a design rectangle; null texture draws solid colour.
+Quad quadOver(const Rect& r, Color4B color) {
+    Quad q;
+    const Vec2 corners[4] = {Vec2(r.getMinX(), r.getMinY()), Vec2(r.getMaxX(), r.getMinY()),
+                             Vec2(r.getMinX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMaxY())};
+    const Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)};
+    for (int i = 0; i < 4; ++i) {
+        q.corners[i] = Vertex{corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, color};
+    }
+    return q;
+}
+
+// The RGBA pixel at (x, y), y counted from the top row.
+std::vector<uint8_t> pixelAt(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+}
+
+const std::vector<uint8_t> kRed{255, 0, 0, 255};
+const std::vector<uint8_t> kBlack{0, 0, 0, 255};
+
+// A 96 x 64 pixel headless target: the 960 x 640 design area shrinks by ten.
+class GlesBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!context.create(96, 64)) {
+            GTEST_SKIP() << "no headless EGL context on this machine";
+        }
+        backend = std::make_unique<GLES2Backend>();
+        ASSERT_TRUE(backend->isReady());
+    }
+    void TearDown() override {
+        backend.reset();
+        context.destroy();
+    }
+    void renderAndRead(const DrawList& list) {
+        backend->render(list, kDesign);
+        ASSERT_TRUE(backend->readPixels(pixels, width, height));
+        ASSERT_EQ(width, 96);
+        ASSERT_EQ(height, 64);
+    }
+
+    HeadlessGLContext context;             ///< the off-screen target
+    std::unique_ptr<GLES2Backend> backend; ///< draws into it
+    std::vector<uint8_t> pixels;           ///< last read-back, top row first
+    int width = 0, height = 0;             ///< its size
+};
+
+} // namespace
+
+TEST_F(GlesBackend, DrawsASolidRedQuadWhereTheDesignAreaPutsIt) {
+    // The left half of the design area, bottom two thirds.
+    DrawList list;
+    list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(0, 0, 480, 420), Color4B(255, 0, 0, 255)));
+    renderAndRead(list);
+    EXPECT_EQ(backend->lastDrawCalls(), 1u);
+    EXPECT_EQ(pixelAt(pixels, width, 10, 60), kRed);   // near the bottom left
+    EXPECT_EQ(pixelAt(pixels, width, 80, 60), kBlack); // right half
+    EXPECT_EQ(pixelAt(pixels, width, 10, 5), kBlack);  // top rows lie above the quad
+}
+
+TEST_F(GlesBackend, ShowsTheImagesTopRowAtTheTopAndStaysWithinAClip) {
+    // A 1x2 texture: red on top, green below, stretched over the whole design area.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255};
+    RefPtr<Texture2D> texture;
+    texture.reset(new Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithPixels(px, 1, 2));
+    Sprite* sprite = Sprite::createWithTexture(texture.get());
+    sprite->setAnchorPoint(Vec2(0, 0));
+    sprite->setScaleX(960);
+    sprite->setScaleY(320);
+    DrawList list;
+    sprite->visit(list, AffineTransform::identity());
+    // A second copy only inside a clip over the right quarter, in solid blue.
+    list.pushClip(Rect(720, 0, 240, 640));
+    list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(0, 0, 960, 640), Color4B(0, 0, 255, 255)));
+    list.popClip();
+
+    renderAndRead(list);
+
+    EXPECT_EQ(backend->lastDrawCalls(), 2u);
+    EXPECT_EQ(pixelAt(pixels, width, 5, 5), kRed);
+    EXPECT_EQ(pixelAt(pixels, width, 5, 58), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(pixels, width, 90, 30), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(pixels, width, 60, 5), kRed);
+}
+
+TEST_F(GlesBackend, UploadsChangedPixelsAgainAndBlendsByOpacity) {
+    RefPtr<Texture2D> texture;
+    texture.reset(new Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithPixels(solid(2, 2, 255, 0, 0), 2, 2));
+    DrawList list;
+    list.addQuad(texture.get(), BlendMode::Alpha,
+                 quadOver(Rect(0, 0, 960, 640), Color4B(255, 255, 255, 255)));
+    renderAndRead(list);
+    EXPECT_EQ(pixelAt(pixels, width, 48, 32), kRed);
+
+    ASSERT_TRUE(texture->updatePixels(solid(2, 2, 0, 0, 255), 2, 2));
+    DrawList half;
+    half.addQuad(texture.get(), BlendMode::Alpha,
+                 quadOver(Rect(0, 0, 960, 640), Color4B(255, 255, 255, 128)));
+    renderAndRead(half);
+    const std::vector<uint8_t> p = pixelAt(pixels, width, 48, 32);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_NEAR(p[2], 128, 2);
+}
+
+TEST_F(GlesBackend, SplitsRunsThatOutgrowSixteenBitIndices) {
+    DrawList list;
+    for (int i = 0; i < 20000; ++i) {
+        list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(0, 0, 10, 10), Color4B(255, 0, 0, 255)));
+    }
+    renderAndRead(list);
+    EXPECT_EQ(list.countBatches(), 1u);
+    EXPECT_EQ(backend->lastDrawCalls(), 2u);
+    EXPECT_EQ(pixelAt(pixels, width, 0, 63), kRed);
+}
+
+TEST(HeadlessContext, RefusesABadSizeWithoutCrashing) {
+    HeadlessGLContext context;
+    EXPECT_FALSE(context.create(0, 10));
+    EXPECT_FALSE(context.isValid());
+    EXPECT_FALSE(context.makeCurrent());
+}
+
+TEST(PngFiles, RoundTripKeepsEveryPixelAndRowOrder) {
+    char pattern[] = "/tmp/gemwall-png-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string path = std::string(pattern) + "/shot.png";
+    std::vector<uint8_t> rgba(3 * 2 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) {
+        rgba[i] = static_cast<uint8_t>(i * 10);
+    }
+    ASSERT_TRUE(savePng(path, rgba, 3, 2));
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    std::vector<uint8_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(decodeImage(bytes.data(), bytes.size(), back, w, h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(back, rgba);
+    EXPECT_EQ(encodePng(rgba, 3, 2), bytes);
+    std::filesystem::remove_all(pattern);
+}
+
+TEST(PngFiles, RefusesMismatchedSizesAndUnwritablePaths) {
+    render_test::LogCapture log;
+    EXPECT_FALSE(savePng("/tmp/never.png", std::vector<uint8_t>(10), 3, 2));
+    EXPECT_FALSE(savePng("/nonexistent-folder/x.png", solid(1, 1, 0, 0, 0), 1, 1));
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(encodePng(std::vector<uint8_t>(4), 0, 1).empty());
+    std::vector<uint8_t> out;
+    int w = 0, h = 0;
+    const unsigned char junk[] = "not an image";
+    EXPECT_FALSE(decodeImage(junk, sizeof(junk), out, w, h));
+}

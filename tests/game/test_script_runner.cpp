@@ -1,0 +1,101 @@
+// The headless script runner: the language's errors name their line, dumps carry the always-present keys,
+// expect compares values, and time advances in whole frames.
+// Run only these: build/dev/bin/game_tests --gtest_filter='ScriptRunner*'
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless/ScriptRunner.h"
+
+namespace {
+
+using gemwall::host::runScript;
+using gemwall::host::RunnerOptions;
+
+struct RunResult {
+    int status = -1;
+    std::vector<nlohmann::json> dumps; ///< one per dump line
+    std::string errors;                ///< what the runner wrote to its error stream
+};
+
+RunResult run(const std::string& script) {
+    RunnerOptions options;
+    options.assetRoot = GEMWALL_ASSET_ROOT;
+    options.echoLog = false;
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::ostringstream err;
+    RunResult result;
+    result.status = runScript(in, "test", options, out, err);
+    std::istringstream lines(out.str());
+    std::string line;
+    while (std::getline(lines, line)) {
+        result.dumps.push_back(nlohmann::json::parse(line));
+    }
+    result.errors = err.str();
+    return result;
+}
+
+struct ErrorCase {
+    const char* script;  ///< the whole script
+    int status;          ///< expected exit status
+    const char* message; ///< expected in the error text, with the line number
+};
+
+TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
+    const ErrorCase cases[] = {
+        {"frobnicate\n", 2, "test:1: unknown command 'frobnicate'"},
+        {"# comment\n\nscene engine-demo\nwait soon\n", 2, "test:4: bad seconds: 'soon'"},
+        {"scene engine-demo\nframes -3\n", 2, "test:2: bad frame count"},
+        {"scene engine-demo\ntap 10\n", 2, "test:2: usage: tap X Y"},
+        {"scene engine-demo\nkey home\n", 2, "test:2: key takes back or menu"},
+        {"scene engine-demo\nseed 1\nkv int a 1\n", 2, "test:3: 'kv' must come before launch or scene"},
+        {"kv colour a 1\n", 2, "test:1: kv TYPE is bool, int, float or text"},
+        {"kv int a one\n", 2, "test:1: kv int: bad integer 'one'"},
+        {"dump\n", 2, "test:1: 'dump' needs launch or scene first"},
+        {"scene nowhere\n", 2, "test:1: unknown scene 'nowhere'"},
+        {"scene engine-demo extra\n", 2, "test:1: scene engine-demo: takes no arguments"},
+        {"scene engine-demo\nscreenshot shot.jpg\n", 2, "test:2: screenshot: the file name must end in .png"},
+        {"scene engine-demo\nexpect scene welcome\n", 1, "test:2: expect scene: got \"engine-demo\""},
+        {"scene engine-demo\nexpect nothing.here 1\n", 1, "test:2: expect nothing.here: no value at 'nothing'"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        const RunResult r = run(c.script);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+TEST(ScriptRunner, ADumpHasTheAlwaysPresentKeysAndTimeInWholeFrames) {
+    const RunResult r = run("scene engine-demo\nwait 0.5\ndump\nframes 3\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    for (const char* key : {"frame", "time", "scene", "paused", "popups", "log", "sounds", "host"}) {
+        EXPECT_TRUE(r.dumps[0].contains(key)) << key;
+    }
+    EXPECT_EQ(r.dumps[0]["frame"], 30);
+    EXPECT_EQ(r.dumps[1]["frame"], 33);
+    EXPECT_NEAR(r.dumps[1]["time"].get<double>(), 33.0 / 60, 1e-4);
+    EXPECT_EQ(r.dumps[0]["scene"], "engine-demo");
+    EXPECT_EQ(r.dumps[0]["paused"], false);
+}
+
+TEST(ScriptRunner, LogLinesAreReportedOnceByTheNextDump) {
+    const RunResult r = run("scene engine-demo\ntap 480 240\nexpect log.0 \"engine-demo: button tapped 1\"\n"
+                            "dump\ntap 10 10\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[0]["log"], nlohmann::json::array({"engine-demo: button tapped 1"}));
+    EXPECT_EQ(r.dumps[1]["log"], nlohmann::json::array());
+}
+
+TEST(ScriptRunner, ExpectReadsTextThatIsNotJsonAsAString) {
+    EXPECT_EQ(run("scene engine-demo\nexpect scene engine-demo\nexpect scene \"engine-demo\"\n").status, 0);
+    EXPECT_EQ(run("scene engine-demo\nframes 2\nexpect frame 2\nexpect paused false\n").status, 0);
+}
+
+} // namespace
