@@ -135,8 +135,10 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (at == m_children.end()) {
         return;
     }
+    // Held for the whole removal: an exit hook may remove the child itself, which releases it.
+    const RefPtr<Node> hold(child);
     // Leave the stage while still attached: exit hooks may look at their parent.
-    if (m_running) {
+    if (m_running && child->isRunning()) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -154,12 +156,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
-    Node* child = getChildByTag(tag);
-    if (child == nullptr) {
-        log("removeChildByTag: no child with tag %d", tag);
-        return;
+    if (Node* child = getChildByTag(tag)) {
+        removeChild(child, cleanup);
     }
-    removeChild(child, cleanup);
 }
 
 void Node::removeAllChildren() {

@@ -2,6 +2,7 @@
 // dummy device and on no device at all. Run only these with: engine_tests --gtest_filter='Audio*:Mixer*'
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -147,9 +148,9 @@ TEST_F(AudioJournalTest, MissingFileIsRecordedAndLoggedOncePerName) {
     audio.playEffect("../outside.wav"); // leaves the asset root: refused like a missing file
     audio.playEffect("sounds/hit.wav");
 
-    const std::vector<std::string> expected = {"effect sounds/nothere.mp3", "effect sounds/nothere.mp3",
-                                               "effect sounds/nothere.mp3", "music sounds/alsomissing.mp3 loop",
-                                               "effect ../outside.wav", "effect sounds/hit.wav"};
+    const std::vector<std::string> expected = {
+        "effect sounds/nothere.mp3",         "effect sounds/nothere.mp3", "effect sounds/nothere.mp3",
+        "music sounds/alsomissing.mp3 loop", "effect ../outside.wav",     "effect sounds/hit.wav"};
     EXPECT_EQ(audio.takeJournal(), expected);
     EXPECT_EQ(logLinesContaining("sounds/nothere.mp3"), 1u);
     EXPECT_EQ(logLinesContaining("sounds/alsomissing.mp3"), 1u);
@@ -310,18 +311,23 @@ TEST_F(MixerTest, WithoutADeviceEveryCallIsSilentAndTheFailureLoggedOnce) {
     EXPECT_FALSE(mixer.isDeviceOpen());
 }
 
-TEST_F(MixerTest, DecodesTheGamesMp3Sounds) {
-    // The generated assets hold the game's MP3 sounds; without them (assets not generated) there is nothing to try.
-    const fs::path mp3 = fs::path(GEMWALL_ASSET_ROOT) / "sounds" / "btnsnd.mp3";
-    if (!fs::exists(mp3)) {
-        GTEST_SKIP() << "no generated " << mp3;
+TEST_F(MixerTest, DecodesMp3) {
+    // An MP3 made from the test's WAV by the encoder the asset build uses; without the encoder there is no
+    // MP3.
+    if (std::system("command -v lame >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no lame to make an MP3";
     }
-    FileUtils::getInstance().setAssetRoots({GEMWALL_ASSET_ROOT});
+    const std::string wav = (m_root / "sounds" / "theme.wav").string();
+    const std::string mp3 = (m_root / "sounds" / "theme.mp3").string();
+    ASSERT_EQ(std::system(("lame --quiet '" + wav + "' '" + mp3 + "'").c_str()), 0);
     MixerAudioBackend& mixer = useMixer("dummy");
     SimpleAudio& audio = SimpleAudio::getInstance();
-    audio.preloadEffect("sounds/btnsnd.mp3");
-    EXPECT_TRUE(mixer.isEffectCached("sounds/btnsnd.mp3"));
+    audio.preloadEffect("sounds/theme.mp3");
+    EXPECT_TRUE(mixer.isEffectCached("sounds/theme.mp3"));
+    audio.playBackgroundMusic("sounds/theme.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(logLinesContaining("cannot decode"), 0u);
+    EXPECT_EQ(logLinesContaining("MP3"), 0u);
 }
 
 } // namespace

@@ -402,3 +402,24 @@ TEST_F(NodeTest, ANodeRemovingItselfInItsOwnCallBackStaysValidUntilTheCallBackRe
     EXPECT_EQ(m_scene->getChildrenCount(), 0u);
     EXPECT_EQ(ActionManager::getInstance().numberOfTargets(), 0u);
 }
+
+TEST_F(NodeTest, AChildThatRemovesItselfWhileLeavingIsRemovedOnce) {
+    struct Leaver : Node {
+        void onExit() override {
+            Node::onExit();
+            ++*exits;
+            removeFromParent(); // the parent is already removing it
+        }
+        int* exits = nullptr; ///< counts onExit calls
+    };
+    RefPtr<Node> parent(Node::create());
+    m_scene->addChild(parent.get());
+    int exits = 0;
+    auto* leaver = createAutoreleased<Leaver>();
+    leaver->exits = &exits;
+    parent->addChild(leaver);
+    AutoreleasePool::getInstance().drain(); // only the parent holds it
+    parent->removeChild(leaver);            // freed during the call, never touched after
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}

@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Image.h"
+#include "engine/render/HeadlessGLContext.h"
 #include "headless/ScriptRunner.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +103,49 @@ TEST(ScriptRunner, LogLinesAreReportedOnceByTheNextDump) {
 TEST(ScriptRunner, ExpectReadsTextThatIsNotJsonAsAString) {
     EXPECT_EQ(run("scene engine-demo\nexpect scene engine-demo\nexpect scene \"engine-demo\"\n").status, 0);
     EXPECT_EQ(run("scene engine-demo\nframes 2\nexpect frame 2\nexpect paused false\n").status, 0);
+}
+
+struct Picture {
+    std::vector<uint8_t> rgba; ///< top row first
+    int width = 0;
+    int height = 0;
+    // The pixel at a design point (origin bottom left).
+    const uint8_t* at(int x, int y) const { return &rgba[static_cast<size_t>(((height - 1 - y) * width + x) * 4)]; }
+};
+
+Picture readPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture p;
+    engine::decodeImage(bytes.data(), bytes.size(), p.rgba, p.width, p.height);
+    return p;
+}
+
+TEST(ScriptRunner, AScreenshotShowsTheRunningSceneAndChangesAsItMoves) {
+    if (!engine::HeadlessGLContext::isAvailable()) {
+        GTEST_SKIP() << "no headless GL context here";
+    }
+    char folder[] = "/tmp/gemwall-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string first = std::string(folder) + "/first.png";
+    const std::string second = std::string(folder) + "/second.png";
+    const RunResult r = run("scene engine-demo\nscreenshot " + first + "\nwait 0.5\nscreenshot " + second + "\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const Picture a = readPng(first);
+    const Picture b = readPng(second);
+    ASSERT_EQ(a.width, 960);
+    ASSERT_EQ(a.height, 640);
+    // The red disc starts at (200, 460), the button covers (380..580, 200..280), the ground is dark blue.
+    EXPECT_GT(a.at(200, 460)[0], 200);
+    EXPECT_LT(a.at(200, 460)[1], 100);
+    EXPECT_GT(a.at(400, 210)[2], 180);
+    EXPECT_LT(a.at(20, 20)[0], 60);
+    // Half a second later the red disc has moved down.
+    EXPECT_NE(a.rgba, b.rgba);
+    EXPECT_LT(b.at(200, 505)[0], 60);
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    rmdir(folder);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ constexpr float kPi = 3.14159265358979f;
 enum class Body { Blob, Biped, Flyer, Quad, Spider };
 
 struct Species {
-    Body body;                 ///< silhouette family
+    Body body = Body::Blob;    ///< silhouette family
     Rgba colour;               ///< main skin colour
     Rgba accent;               ///< weapon, horns, belly
     bool horns = false;        ///< two horns on the head
@@ -29,56 +29,64 @@ struct Species {
     Rgba eye = {1, 1, 1, 1};   ///< eye white colour
 };
 
+Species sp(Body body, const Rgba& colour, const Rgba& accent) {
+    Species s;
+    s.body = body;
+    s.colour = colour;
+    s.accent = accent;
+    return s;
+}
+
 const std::map<std::string, Species>& speciesTable() {
     static const std::map<std::string, Species> t = [] {
         std::map<std::string, Species> m;
-        m["srm"] = {Body::Blob, rgb(70, 200, 90), rgb(30, 120, 40)};
-        m["blood"] = {Body::Blob, rgb(210, 40, 60), rgb(120, 10, 30)};
-        m["gob"] = {Body::Biped, rgb(140, 180, 60), rgb(130, 84, 40)};
+        m["srm"] = sp(Body::Blob, rgb(70, 200, 90), rgb(30, 120, 40));
+        m["blood"] = sp(Body::Blob, rgb(210, 40, 60), rgb(120, 10, 30));
+        m["gob"] = sp(Body::Biped, rgb(140, 180, 60), rgb(130, 84, 40));
         m["gob"].ears = true;
         m["gob"].weapon = "club";
-        m["bat"] = {Body::Flyer, rgb(120, 70, 170), rgb(70, 30, 110)};
+        m["bat"] = sp(Body::Flyer, rgb(120, 70, 170), rgb(70, 30, 110));
         m["bat"].ears = true;
-        m["skl"] = {Body::Biped, rgb(232, 228, 210), rgb(170, 180, 200)};
+        m["skl"] = sp(Body::Biped, rgb(232, 228, 210), rgb(170, 180, 200));
         m["skl"].weapon = "sword";
         m["skl"].eye = rgb(30, 20, 20);
-        m["orc"] = {Body::Biped, rgb(170, 100, 60), rgb(120, 120, 130)};
+        m["orc"] = sp(Body::Biped, rgb(170, 100, 60), rgb(120, 120, 130));
         m["orc"].tusks = true;
         m["orc"].weapon = "axe";
-        m["wlf"] = {Body::Quad, rgb(130, 130, 145), rgb(220, 220, 225)};
+        m["wlf"] = sp(Body::Quad, rgb(130, 130, 145), rgb(220, 220, 225));
         m["wlf"].ears = true;
         m["wlf"].tail = true;
         m["sxl"] = m["wlf"];
         m["sxl"].colour = rgb(160, 120, 80);
         m["dog"] = m["wlf"];
         m["dog"].colour = rgb(200, 150, 90);
-        m["imp"] = {Body::Biped, rgb(225, 60, 45), rgb(60, 20, 20)};
+        m["imp"] = sp(Body::Biped, rgb(225, 60, 45), rgb(60, 20, 20));
         m["imp"].horns = true;
         m["imp"].tail = true;
         m["imp"].wings = true;
         m["pj"] = m["imp"];
         m["pj"].colour = rgb(240, 120, 200);
-        m["gol"] = {Body::Biped, rgb(115, 135, 165), rgb(80, 200, 255)};
+        m["gol"] = sp(Body::Biped, rgb(115, 135, 165), rgb(80, 200, 255));
         m["gol"].blocky = true;
         m["sts"] = m["gol"];
         m["sts"].colour = rgb(150, 130, 110);
-        m["ss5000"] = {Body::Biped, rgb(230, 190, 40), rgb(120, 120, 130)};
+        m["ss5000"] = sp(Body::Biped, rgb(230, 190, 40), rgb(120, 120, 130));
         m["ss5000"].blocky = true;
         m["ss5000"].horns = true;
-        m["spd"] = {Body::Spider, rgb(60, 45, 80), rgb(200, 30, 40)};
+        m["spd"] = sp(Body::Spider, rgb(60, 45, 80), rgb(200, 30, 40));
         m["spd"].eye = rgb(250, 60, 60);
-        m["dij"] = {Body::Spider, rgb(230, 130, 30), rgb(110, 60, 10)};
-        m["boss1"] = {Body::Blob, rgb(40, 185, 175), rgb(20, 110, 100)};
+        m["dij"] = sp(Body::Spider, rgb(230, 130, 30), rgb(110, 60, 10));
+        m["boss1"] = sp(Body::Blob, rgb(40, 185, 175), rgb(20, 110, 100));
         m["boss1"].crown = true;
-        m["boss2"] = {Body::Quad, rgb(200, 50, 40), rgb(250, 200, 60)};
+        m["boss2"] = sp(Body::Quad, rgb(200, 50, 40), rgb(250, 200, 60));
         m["boss2"].horns = true;
         m["boss2"].wings = true;
         m["boss2"].tail = true;
-        m["boss3"] = {Body::Biped, rgb(150, 215, 245), rgb(240, 250, 255)};
+        m["boss3"] = sp(Body::Biped, rgb(150, 215, 245), rgb(240, 250, 255));
         m["boss3"].blocky = true;
         m["boss3"].horns = true;
         m["boss3"].weapon = "club";
-        m["boss4"] = {Body::Biped, rgb(100, 50, 140), rgb(250, 200, 60)};
+        m["boss4"] = sp(Body::Biped, rgb(100, 50, 140), rgb(250, 200, 60));
         m["boss4"].horns = true;
         m["boss4"].cape = true;
         m["boss4"].weapon = "staff";

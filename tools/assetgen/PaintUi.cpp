@@ -199,27 +199,29 @@ void background(Canvas& c, const std::string& theme) {
         groundLow = rgb(70, 150, 50);
         hill = rgb(100, 180, 90);
     }
+    // The battle themes keep a low horizon: the four monster rows fill most of the screen's height.
+    const float hz = theme == "welcome" ? 0.42f : 0.2f;
     c.clear(skyLow);
     Path sky;
     sky.rect(0, 0, W, H);
     c.fill(sky, linear({0, 0}, {0, H * 0.55f}, skyTop, skyLow));
     if (theme == "night") {
         for (int i = 0; i < 60; ++i) {
-            const float x = std::fmod(i * 157.3f, W), y = std::fmod(i * 71.7f, H * 0.45f);
+            const float x = std::fmod(i * 157.3f, W), y = std::fmod(i * 71.7f, H * hz * 0.9f);
             Path s;
             s.circle(x, y, 1.0f + (i % 3) * 0.6f);
             c.fill(s, rgb(255, 255, 230, 0.9f));
         }
         Path moon;
-        moon.circle(W * 0.8f, H * 0.13f, 34);
+        moon.circle(W * 0.8f, H * hz * 0.45f, 30);
         c.fill(moon, rgb(250, 250, 220));
     } else {
         Path sun;
-        sun.circle(W * 0.85f, H * 0.12f, 40);
-        c.fill(sun, radial({W * 0.85f, H * 0.12f}, 60, theme == "desert" ? rgb(255, 250, 200) : rgb(255, 250, 210),
+        sun.circle(W * 0.85f, H * 0.12f * hz / 0.42f + 20, 36);
+        c.fill(sun, radial({W * 0.85f, H * 0.12f * hz / 0.42f + 20}, 60, theme == "desert" ? rgb(255, 250, 200) : rgb(255, 250, 210),
                            rgb(255, 220, 120, 0.0f)));
         for (int i = 0; i < 4; ++i) { // clouds
-            const float x = 80 + i * 230.0f, y = 60 + (i % 2) * 40.0f;
+            const float x = 80 + i * 230.0f, y = (hz < 0.3f ? 30 : 60) + (i % 2) * (hz < 0.3f ? 18.0f : 40.0f);
             Path cl;
             cl.ellipse(x, y, 50, 18);
             cl.ellipse(x + 30, y - 12, 32, 20);
@@ -232,17 +234,17 @@ void background(Canvas& c, const std::string& theme) {
     std::vector<P> pts = {{0, H}};
     for (int i = 0; i <= 24; ++i) {
         const float x = W * i / 24;
-        float y = H * 0.36f + 30 * std::sin(i * 0.9f) + 18 * std::sin(i * 2.3f);
+        float y = H * (hz - 0.06f) + 30 * std::sin(i * 0.9f) + 18 * std::sin(i * 2.3f);
         if (theme == "snow")
-            y = H * 0.36f + ((i % 4 < 2) ? -(i % 2) * 60.0f : (i % 2) * 20.0f);
+            y = H * (hz - 0.06f) + ((i % 4 < 2) ? -(i % 2) * 60.0f : (i % 2) * 20.0f);
         pts.push_back({x, y});
     }
     pts.push_back({W, H});
     hills.polygon(pts);
-    c.fill(hills, linear({0, H * 0.3f}, {0, H * 0.5f}, shade(hill, 1.1f), shade(hill, 0.85f)));
+    c.fill(hills, linear({0, H * (hz - 0.12f)}, {0, H * (hz + 0.08f)}, shade(hill, 1.1f), shade(hill, 0.85f)));
     Path field;
-    field.rect(0, H * 0.42f, W, H * 0.58f);
-    c.fill(field, linear({0, H * 0.42f}, {0, H}, ground, groundLow));
+    field.rect(0, H * hz, W, H * (1 - hz));
+    c.fill(field, linear({0, H * hz}, {0, H}, ground, groundLow));
     // Faint lanes where the monsters walk (left part of the battle screen).
     if (theme != "welcome") {
         for (int r = 0; r < 4; ++r) {
@@ -254,7 +256,7 @@ void background(Canvas& c, const std::string& theme) {
     }
     // Scattered details: flowers, stones or snow mounds.
     for (int i = 0; i < 40; ++i) {
-        const float x = std::fmod(i * 97.1f + 13, W), y = H * 0.45f + std::fmod(i * 53.3f, H * 0.52f);
+        const float x = std::fmod(i * 97.1f + 13, W), y = H * (hz + 0.03f) + std::fmod(i * 53.3f, H * (0.97f - hz));
         Path d;
         if (theme == "meadow" || theme == "welcome") {
             d.circle(x, y, 3.2f);
@@ -271,7 +273,7 @@ void background(Canvas& c, const std::string& theme) {
     }
     if (theme == "desert") { // cacti
         for (int i = 0; i < 3; ++i) {
-            const float x = 120 + i * 340.0f, y = H * 0.42f;
+            const float x = 120 + i * 340.0f, y = H * hz;
             Path k;
             k.roundRect(x - 8, y - 70, 16, 72, 8);
             k.roundRect(x - 26, y - 50, 10, 30, 5);
@@ -282,7 +284,7 @@ void background(Canvas& c, const std::string& theme) {
         }
     } else if (theme == "meadow" || theme == "welcome") { // trees
         for (int i = 0; i < 3; ++i) {
-            const float x = 90 + i * 380.0f, y = H * 0.40f;
+            const float x = 90 + i * 380.0f, y = H * (hz - 0.02f);
             Path t;
             t.rect(x - 6, y - 40, 12, 44);
             c.fill(t, rgb(110, 70, 40));
@@ -295,7 +297,7 @@ void background(Canvas& c, const std::string& theme) {
         }
     } else { // pines with snow
         for (int i = 0; i < 4; ++i) {
-            const float x = 70 + i * 290.0f, y = H * 0.41f;
+            const float x = 70 + i * 290.0f, y = H * (hz - 0.01f);
             Path pine;
             pine.polygon({{x, y - 90}, {x + 30, y - 20}, {x - 30, y - 20}});
             pine.polygon({{x, y - 60}, {x + 38, y}, {x - 38, y}});

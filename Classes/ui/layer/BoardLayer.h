@@ -44,15 +44,15 @@ public:
     enum LightingType { LIGHTING_HORIZONTAL = 0, LIGHTING_VERTICAL = 1 };
 
     // Child and action tags the board uses.
-    static constexpr int kTagSelection = 1;     ///< selection marker on a gem; also the gem's move action
-    static constexpr int kTagBlast = 2;         ///< blast picture on a gem; also the marker's pulse
-    static constexpr int kTagHint = 3;          ///< main hint marker on the board; also the hint pulse
-    static constexpr int kTagBeamVertical = 4;  ///< vertical beam on the board
+    static constexpr int kTagSelection = 1;      ///< selection marker on a gem; also the gem's move action
+    static constexpr int kTagBlast = 2;          ///< blast picture on a gem; also the marker's pulse
+    static constexpr int kTagHint = 3;           ///< main hint marker on the board; also the hint pulse
+    static constexpr int kTagBeamVertical = 4;   ///< vertical beam on the board
     static constexpr int kTagBeamHorizontal = 5; ///< horizontal beam on the board
-    static constexpr int kTagHintPartner1 = 6;  ///< first partner hint marker
-    static constexpr int kTagHintPartner2 = 7;  ///< second partner hint marker
-    static constexpr int kTagStone = 16;        ///< stone cover on a type-9 block
-    static constexpr int kTagGold = 17;         ///< gold picture on a type-10 block
+    static constexpr int kTagHintPartner1 = 6;   ///< first partner hint marker
+    static constexpr int kTagHintPartner2 = 7;   ///< second partner hint marker
+    static constexpr int kTagStone = 16;         ///< stone cover on a type-9 block
+    static constexpr int kTagGold = 17;          ///< gold picture on a type-10 block
 
     static BoardLayer* create(int gemTypeCount, bool mineralMode);
     BoardLayer(int gemTypeCount, bool mineralMode);
@@ -101,7 +101,8 @@ public:
     void exchangeAction(GemCellEx* a, GemCellEx* b);
     void exchangeGemAction(GemCellEx* a, GemCellEx* b);
     void exchangeGemAndReverseAction(GemCellEx* a, GemCellEx* b);
-    void gemMoveAction(GemCellEx* gem, const engine::Vec2& point, float seconds, engine::FiniteTimeAction* callback);
+    void gemMoveAction(GemCellEx* gem, const engine::Vec2& point, float seconds,
+                       engine::FiniteTimeAction* callback);
     void gemMoveAndReverseAction(GemCellEx* gem, const engine::Vec2& point);
     void cbGemMoveAction(GemCellEx* a, GemCellEx* b);
     void removeAll();
@@ -112,7 +113,8 @@ public:
     void resetComboDeltaTime() { m_fComboDeltaTime = 0; }
     void cbRemoveGemAction(engine::Node* node);
     void shuffleDown();
-    bool shuffleDown(const std::vector<GemCellEx*>& cells, float seconds); // true when the callback was attached
+    bool shuffleDown(const std::vector<GemCellEx*>& cells,
+                     float seconds); // true when the callback was attached
     void shuffleAllDown();
     void fillBoard();
     bool isNeedShuffleDown();
@@ -168,33 +170,32 @@ public:
     // Makes a gem of a type with the board as its delegates, registered for touches, added to the layer.
     GemCellEx* makeGem(ELE_TYPE type);
 
-    std::vector<GemCellEx*> m_cells;            ///< the grid by linear index; null = empty; cells are children
-    engine::Sprite* m_pBackground = nullptr;    ///< board background (null without its picture)
-    BoardLayerDelegate* m_pDelegate = nullptr;  ///< receiver of the board's events, not owned
-    GemCellEx* m_pSelectedGem = nullptr;        ///< the selected gem
-    int m_nExchangeIndex1 = 0;                  ///< linear index of the selected gem of the latest swap
-    int m_nExchangeIndex2 = 0;                  ///< linear index of the other gem of that swap
-    bool m_bUserSwap = false;                   ///< the coming removal pass comes from the player's swap
-    float m_fComboDeltaTime = 0;                ///< seconds since the last removal pass
-    int m_nCombo = 0;                           ///< running combo count
-    bool m_bImmobile = false;                   ///< the no-move state has been reported
-    int m_nGemTypeCount;                        ///< number of gem colours in play
-    int m_nHintIndex1 = -1;                     ///< first partner cell of the last line the neighbour tests found
-    int m_nHintIndex2 = -1;                     ///< second partner cell of that line
-    bool m_bHintPair = true;                    ///< the hint also marks the partner cells
-    float m_fUserRestTime = 0;                  ///< idle seconds; the battle scene resets it
-    bool m_bUserSwapCombo = false;              ///< a swap of the player awaits the battle scene's notice
-    bool m_bRemovingGem = false;                ///< a removal pass is running
-    bool m_bMineralMode;                        ///< minerals rise from below
-    bool m_bFirstReset = true;                  ///< the next board reset is the first one
-    float m_fMineralTime = 0;                   ///< seconds since the last mineral row rose
-    bool m_bMineralRising = false;              ///< input is locked around a mineral rise
+    std::vector<GemCellEx*> m_cells;           ///< the grid by linear index; null = empty; cells are children
+    engine::Sprite* m_pBackground = nullptr;   ///< board background (null without its picture)
+    BoardLayerDelegate* m_pDelegate = nullptr; ///< receiver of the board's events, not owned
+    GemCellEx* m_pSelectedGem = nullptr;       ///< the selected gem
+    int m_nExchangeIndex1 = 0;                 ///< linear index of the selected gem of the latest swap
+    int m_nExchangeIndex2 = 0;                 ///< linear index of the other gem of that swap
+    bool m_bUserSwap = false;                  ///< the coming removal pass comes from the player's swap
+    float m_fComboDeltaTime = 0;               ///< seconds since the last removal pass
+    int m_nCombo = 0;                          ///< running combo count
+    bool m_bImmobile = false;                  ///< the no-move state has been reported
+    int m_nGemTypeCount;                       ///< number of gem colours in play
+    int m_nHintIndex1 = -1;        ///< first partner cell of the last line the neighbour tests found
+    int m_nHintIndex2 = -1;        ///< second partner cell of that line
+    bool m_bHintPair = true;       ///< the hint also marks the partner cells
+    float m_fUserRestTime = 0;     ///< idle seconds; the battle scene resets it
+    bool m_bUserSwapCombo = false; ///< a swap of the player awaits the battle scene's notice
+    bool m_bRemovingGem = false;   ///< a removal pass is running
+    bool m_bMineralMode;           ///< minerals rise from below
+    bool m_bFirstReset = true;     ///< the next board reset is the first one
+    float m_fMineralTime = 0;      ///< seconds since the last mineral row rose
+    bool m_bMineralRising = false; ///< input is locked around a mineral rise
 
 private:
     board::CellGrid toGrid() const;
     void fromGrid(const board::CellGrid& grid);
     void startSwap(GemCellEx* a, GemCellEx* b);
-    void runWithBoard(engine::Node* node, engine::FiniteTimeAction* action);
     engine::Sprite* makeHintMarker(int tag, int cellIndex);
     void pulseHintMarker(engine::Node* marker);
     void destroyMinerals(const std::vector<GemCellEx*>& minerals);
