@@ -368,9 +368,24 @@ private:
         }
     }
 
+    // The skill kind is chosen from recovery, then power with status1, then power, then status1; the damage
+    // of a skill lands only at the end of an effect animation, which action types 1, 3 and 7 have.
     void checkSkills() {
         for (const auto& entry : m_pool.m_configSpriteSkill.m_items) {
             const ConfigSpriteSkillItem& s = *entry.second;
+            const std::string name = "spriteskill " + std::to_string(s.id);
+            const int line = lineOf("spriteskill", s.id);
+            if (s.recovery != 0 && (s.power != 0 || s.status1 != 0 || s.status2 != 0)) {
+                report(line, "skill", name + ": a healing skill deals no damage and applies no status");
+            } else if (s.recovery == 0 && s.power == 0 && s.status1 == 0) {
+                report(line, "skill",
+                       name + ": recovery, power and status1 are 0, so the skill does nothing");
+            } else if (s.recovery == 0 && s.power != 0 && s.action_type != 1 && s.action_type != 3 &&
+                       s.action_type != 7) {
+                report(line, "skill",
+                       name + ": action_type " + std::to_string(s.action_type) +
+                           " plays no effect animation, so the power is never dealt");
+            }
             for (int status : {s.status1, s.status2}) {
                 if (status != 0 && !m_pool.m_configSpriteSkillStatus.getSpriteSkillStatusItem(
                                        static_cast<unsigned>(status))) {

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kIntervalTolerance = 1.0f - 1e-5f;
+} // namespace
+
 Scheduler& Scheduler::getInstance() {
     // Never destroyed: nodes released during static destruction may still unschedule themselves.
     static Scheduler* instance = new Scheduler();
@@ -186,7 +190,9 @@ void Scheduler::update(float dt) {
             continue;
         }
         entry.elapsed += dt;
-        if (entry.elapsed < entry.interval) {
+        // The relative tolerance absorbs float rounding of summed frame times: sixty frames of 1/60 s make
+        // a 1-second timer fire on the sixtieth frame, not the sixty-first.
+        if (entry.elapsed < entry.interval * kIntervalTolerance) {
             continue;
         }
         const float elapsed = entry.elapsed;

@@ -7,40 +7,19 @@
 #include <tuple>
 #include <vector>
 
+#include "test_board_fixtures.h"
 #include "ui/layer/board/BoardRules.h"
 
 using namespace board;
 
 namespace {
 
-// A cell override for the background board: row, column, fixture token.
-struct Put {
-    int row;
-    int column;
-    const char* token;
-};
+using boardtest::Put;
 
-// A board of colours 1-5 laid diagonally ((row + column) % 5 + 1): it has no line and no move, and colours
-// 6 and 7 never match it, so overrides in 6 and 7 show a rule in isolation.
 BoardModel boardWith(const std::vector<Put>& puts) {
-    std::vector<std::string> tokens(kCells);
-    for (int i = 0; i < kCells; ++i) {
-        tokens[i] = std::to_string((i / kColumns + i % kColumns) % 5 + 1);
-    }
-    for (const Put& p : puts) {
-        tokens[index(p.row, p.column)] = p.token;
-    }
-    std::vector<std::string> rows;
-    for (int row = 0; row < kRows; ++row) {
-        std::string text;
-        for (int column = 0; column < kColumns; ++column) {
-            text += tokens[index(row, column)] + " ";
-        }
-        rows.push_back(text);
-    }
     BoardModel model;
     std::string error;
-    EXPECT_TRUE(model.setRows(rows, &error)) << error;
+    EXPECT_TRUE(model.setRows(boardtest::boardRows(puts), &error)) << error;
     return model;
 }
 

@@ -1,7 +1,7 @@
 // Covers the player's progress over the key-value store (keys, the dirty flag and when the store is flushed,
 // props spent to 0 across a restart, mineral flags, ids outside the tables), the map/copy/prop views with the
 // map lock rule, and the JSON of the script runner's dump. Run alone with
-// `game_tests --gtest_filter='UserData*:ProgressViews*:PropData*'`.
+// `game_tests --gtest_filter='UserDataStore*:PropData*'`.
 #include <filesystem>
 #include <memory>
 #include <string>

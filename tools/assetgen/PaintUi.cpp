@@ -256,7 +256,9 @@ void background(Canvas& c, const std::string& theme) {
     }
     // Scattered details: flowers, stones or snow mounds.
     for (int i = 0; i < 40; ++i) {
-        const float x = std::fmod(i * 97.1f + 13, W), y = H * (hz + 0.03f) + std::fmod(i * 53.3f, H * (0.97f - hz));
+        const unsigned h1 = static_cast<unsigned>(i) * 2654435761u, h2 = h1 * 2246822519u + 374761393u;
+        const float x = (h1 >> 8) % 10000 / 10000.0f * W;
+        const float y = H * (hz + 0.03f) + (h2 >> 8) % 10000 / 10000.0f * H * (0.95f - hz);
         Path d;
         if (theme == "meadow" || theme == "welcome") {
             d.circle(x, y, 3.2f);
