@@ -28,8 +28,9 @@ Ref* Ref::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed, like the other engine singletons: nothing is released during static destruction.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }

@@ -33,13 +33,14 @@ Picture pictureWithBox(int w, int h, int bx, int by, int bw, int bh) {
 TEST(Manifest, ReadsEveryKindWithItsFields) {
     Manifest m;
     std::string error;
-    ASSERT_TRUE(parseManifest("# comment\n"
-                              "sheet jmmonsters.plist + image | m_srm_hit (1).png | 100x100 | monster srm hit frame=1\n"
-                              "image | exit/bgbgbg.jpg | 400x240 | promo \"More | fun\"\n"
-                              "sound | sounds/hit.mp3 | 0.2s | thud\n"
-                              "music | sounds/mainsnd.mp3 | 16s loop | calm\n"
-                              "particle | fire.plist | 32x32 | fire\n",
-                              m, error))
+    ASSERT_TRUE(parseManifest(
+        "# comment\n"
+        "sheet jmmonsters.plist + image | m_srm_hit (1).png | 100x100 | monster srm hit frame=1\n"
+        "image | exit/bgbgbg.jpg | 400x240 | promo \"More | fun\"\n"
+        "sound | sounds/hit.mp3 | 0.2s | thud\n"
+        "music | sounds/mainsnd.mp3 | 16s loop | calm\n"
+        "particle | fire.plist | 32x32 | fire\n",
+        m, error))
         << error;
     ASSERT_EQ(m.entries.size(), 5u);
     const Entry& frame = m.entries[0];
@@ -75,7 +76,8 @@ TEST(Manifest, RejectsBadLinesNamingTheLine) {
         {"image | ../escape.png | 10x10 | fill red\n", "inside the asset root"},
         {"image | /etc/x.png | 10x10 | fill red\n", "inside the asset root"},
         {"image | a.png | 10x10 | caption \"open\n", "unterminated caption"},
-        {"image | a.png | 10x10 | fill red\nimage | a.png | 10x10 | fill blue\n", "manifest:2: duplicate name"},
+        {"image | a.png | 10x10 | fill red\nimage | a.png | 10x10 | fill blue\n",
+         "manifest:2: duplicate name"},
         {"particle | fire.png | 10x10 | fire\n", "name a .plist"},
     };
     for (const auto& c : cases) {
@@ -89,7 +91,8 @@ TEST(Manifest, RejectsBadLinesNamingTheLine) {
 TEST(Manifest, SameFrameNameMayLiveInTwoSheets) {
     Manifest m;
     std::string error;
-    EXPECT_TRUE(parseManifest("sheet a.plist | x.png | 4x4 | fill red\nsheet b.plist | x.png | 4x4 | fill red\n", m, error))
+    EXPECT_TRUE(parseManifest(
+        "sheet a.plist | x.png | 4x4 | fill red\nsheet b.plist | x.png | 4x4 | fill red\n", m, error))
         << error;
 }
 
@@ -97,9 +100,17 @@ TEST(SafeNames, StayInsideTheRoot) {
     const struct {
         const char* name;
         bool safe;
-    } cases[] = {{"a.png", true},        {"exit/bgbg.png", true}, {"m_srm_move (1).png", true}, {"", false},
-                 {"/abs.png", false},    {"../a.png", false},     {"a/../../b.png", false},     {"a//b.png", false},
-                 {"./a.png", false},     {"a\\b.png", false},     {"dir/", false}};
+    } cases[] = {{"a.png", true},
+                 {"exit/bgbg.png", true},
+                 {"m_srm_move (1).png", true},
+                 {"", false},
+                 {"/abs.png", false},
+                 {"../a.png", false},
+                 {"a/../../b.png", false},
+                 {"a//b.png", false},
+                 {"./a.png", false},
+                 {"a\\b.png", false},
+                 {"dir/", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isSafeRelativeName(c.name), c.safe) << c.name;
 }
@@ -121,7 +132,8 @@ TEST(Canvas, CoverageIsExactOnHalfPixelEdges) {
 }
 
 TEST(Canvas, OverlappingStrokeSegmentsDoNotCancel) {
-    // A stroke is the union of its pieces: a sharp turn doubles the pieces over the corner, which must stay filled.
+    // A stroke is the union of its pieces: a sharp turn doubles the pieces over the corner, which must stay
+    // filled.
     Canvas c(40, 40);
     c.stroke({{5, 20}, {35, 20}, {5, 21}}, 6, rgb(0, 0, 255));
     const auto px = c.rgba8();
@@ -147,17 +159,22 @@ TEST(SheetPacking, FramesDoNotOverlapAndKeepTheirPixels) {
         EXPECT_LE(a.y + a.h, sheet.texture.height);
         for (size_t j = i + 1; j < sheet.frames.size(); ++j) {
             const auto& b = sheet.frames[j];
-            const bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
+            const bool apart =
+                a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y || b.y + b.h + 2 <= a.y;
             EXPECT_TRUE(apart) << a.name << " touches " << b.name;
         }
         // Every pixel of the trimmed box was copied (the fixture is opaque inside the box).
         EXPECT_EQ(sheet.texture.rgba[(static_cast<size_t>(a.y) * sheet.texture.width + a.x) * 4 + 3], 255);
-        EXPECT_EQ(sheet.texture.rgba[(static_cast<size_t>(a.y + a.h - 1) * sheet.texture.width + a.x + a.w - 1) * 4 + 3], 255);
+        EXPECT_EQ(
+            sheet.texture
+                .rgba[(static_cast<size_t>(a.y + a.h - 1) * sheet.texture.width + a.x + a.w - 1) * 4 + 3],
+            255);
     }
 }
 
 TEST(SheetPacking, OffsetPointsFromTheBoxCentreToThePictureCentreWithYUp) {
-    // 100x100 box, picture in the top-left 20x10 corner: its centre is 40 left of and 45 above the box centre.
+    // 100x100 box, picture in the top-left 20x10 corner: its centre is 40 left of and 45 above the box
+    // centre.
     const Picture pic = pictureWithBox(100, 100, 0, 0, 20, 10);
     PackedSheet sheet;
     std::string error;
@@ -182,21 +199,26 @@ TEST(SheetPacking, RefusesFramesThatCannotFit) {
 }
 
 TEST(Particles, EveryRecipeWritesTheKeysTheEngineReads) {
-    const char* keys[] = {"texture", "maxParticles", "emissionRate", "duration", "life", "lifeVar", "angle",
-                          "angleVar", "speed", "speedVar", "gravity", "mode", "startRadius", "endRadius",
-                          "rotatePerSecond", "startSize", "startSizeVar", "endSize", "endSizeVar", "startColor",
-                          "startColorVar", "endColor", "endColorVar", "additive", "positionType", "sourceVar"};
+    const char* keys[] = {"texture",       "maxParticles", "emissionRate", "duration",   "life",
+                          "lifeVar",       "angle",        "angleVar",     "speed",      "speedVar",
+                          "gravity",       "mode",         "startRadius",  "endRadius",  "rotatePerSecond",
+                          "startSize",     "startSizeVar", "endSize",      "endSizeVar", "startColor",
+                          "startColorVar", "endColor",     "endColorVar",  "additive",   "positionType",
+                          "sourceVar"};
     for (const char* recipe : {"fire", "ice", "guang", "sheng"}) {
         const std::string plist = particlePlist(recipe, "t.png");
         ASSERT_FALSE(plist.empty()) << recipe;
         for (const char* k : keys)
-            EXPECT_NE(plist.find(std::string("<key>") + k + "</key>"), std::string::npos) << recipe << " " << k;
+            EXPECT_NE(plist.find(std::string("<key>") + k + "</key>"), std::string::npos)
+                << recipe << " " << k;
     }
     EXPECT_TRUE(particlePlist("smoke", "t.png").empty());
 }
 
 TEST(Sounds, EffectsEndInSilenceAndMusicLoopsWithoutAJump) {
-    for (const char* recipe : {"click", "boom", "coin", "fail", "note"}) {
+    for (const char* recipe :
+         {"click", "clink", "whoosh", "buzz", "thud", "coin", "fail", "boom", "zap", "shimmer", "chime",
+          "fireball", "hum", "heal", "crack", "poof", "clang", "note"}) {
         Look look;
         look.painter = recipe;
         std::vector<float> s;

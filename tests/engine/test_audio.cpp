@@ -60,6 +60,9 @@ protected:
         FileUtils::getInstance().resetForTests();
         FileUtils::getInstance().setAssetRoots({m_root.string()});
         SimpleAudio::getInstance().resetLoggedNames();
+        const char* driver = std::getenv("SDL_AUDIODRIVER");
+        m_hadDriver = driver != nullptr;
+        m_driver = driver ? driver : "";
         m_listener = addLogListener([this](const std::string& line) { m_log.push_back(line); });
     }
 
@@ -70,6 +73,11 @@ protected:
         SimpleAudio::getInstance().setBackgroundMusicVolume(1.0f);
         SimpleAudio::getInstance().setEffectsVolume(1.0f);
         FileUtils::getInstance().resetForTests();
+        if (m_hadDriver) {
+            setenv("SDL_AUDIODRIVER", m_driver.c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
         std::error_code ignored;
         fs::remove_all(m_root, ignored);
     }
@@ -103,6 +111,8 @@ protected:
     fs::path m_root;                ///< temporary asset root
     std::vector<std::string> m_log; ///< log lines written during the test
     int m_listener = 0;             ///< log listener id
+    bool m_hadDriver = false;       ///< SDL_AUDIODRIVER was set before the test
+    std::string m_driver;           ///< its value, restored afterwards
 };
 
 using AudioJournalTest = AudioTest;

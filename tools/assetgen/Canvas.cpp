@@ -1,4 +1,5 @@
-// Scanline rasteriser with exact horizontal and 5x vertical coverage, gradients, strokes and stb_truetype text.
+// Scanline rasteriser with exact horizontal and 5x vertical coverage, gradients, strokes and stb_truetype
+// text.
 #include "Canvas.h"
 
 #include <algorithm>
@@ -17,15 +18,19 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kSubRows = 5; // vertical samples per pixel row
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
-std::vector<unsigned char> g_fontData;   // the font file's bytes
-stbtt_fontinfo g_font;                   // parsed font, valid when g_fontData is not empty
-std::string g_fontPath;                  // where it was read from
+std::vector<unsigned char> g_fontData; // the font file's bytes
+stbtt_fontinfo g_font;                 // parsed font, valid when g_fontData is not empty
+std::string g_fontPath;                // where it was read from
 
 } // namespace
 
-Rgba rgb(int r, int g, int b, float a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Rgba rgb(int r, int g, int b, float a) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
 Rgba mix(const Rgba& a, const Rgba& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -38,7 +43,9 @@ Rgba shade(const Rgba& c, float f) {
     return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
 }
 
-Rgba withAlpha(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
+Rgba withAlpha(const Rgba& c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 Paint solid(const Rgba& c) {
     return [c](float, float) { return c; };
@@ -117,7 +124,9 @@ Path& Path::lineTo(P p) {
 
 namespace {
 // The last point added, in path (untransformed) space is not kept, so curves work on transformed points.
-P lastPoint(const Path& path) { return path.contours.back().back(); }
+P lastPoint(const Path& path) {
+    return path.contours.back().back();
+}
 } // namespace
 
 Path& Path::quadTo(P c, P p) {
@@ -312,7 +321,8 @@ void Canvas::coverage(const Path& path, std::vector<float>& cov, int& x0, int& y
                     start = x;
                 } else if (before != 0 && wind == 0) {
                     // Span [start, x): whole pixels get the full weight, the two ends their fraction.
-                    float a = std::max(start, static_cast<float>(x0)), b = std::min(x, static_cast<float>(x1));
+                    float a = std::max(start, static_cast<float>(x0)),
+                          b = std::min(x, static_cast<float>(x1));
                     if (b <= a)
                         continue;
                     const int ia = static_cast<int>(std::floor(a)), ib = static_cast<int>(std::floor(b));
@@ -384,7 +394,9 @@ bool loadFont(const std::string& path) {
     return true;
 }
 
-const std::string& fontPath() { return g_fontPath; }
+const std::string& fontPath() {
+    return g_fontPath;
+}
 
 namespace {
 
@@ -451,7 +463,8 @@ float Canvas::text(const std::string& s, float cx, float cy, float pixelHeight, 
         const int gw = gx1 - gx0, gh = gy1 - gy0;
         if (gw > 0 && gh > 0) {
             std::vector<unsigned char> glyph(static_cast<size_t>(gw) * gh);
-            stbtt_MakeCodepointBitmapSubpixel(&g_font, glyph.data(), gw, gh, gw, scale, scale, shiftX, 0, cps[i]);
+            stbtt_MakeCodepointBitmapSubpixel(&g_font, glyph.data(), gw, gh, gw, scale, scale, shiftX, 0,
+                                              cps[i]);
             const int ox = static_cast<int>(std::floor(pen)) + gx0 - bx0;
             const int oy = static_cast<int>(std::round(baseline)) + gy0 - by0;
             for (int y = 0; y < gh; ++y)

@@ -33,10 +33,18 @@ namespace {
 
 constexpr int kMaxSheetSide = 2048;
 
-std::string baseName(const std::string& plist) { return plist.substr(0, plist.size() - 6); }
-std::string sheetTexture(const std::string& plist) { return baseName(plist) + ".png"; }
-std::string particleTexture(const std::string& plist) { return baseName(plist) + "_particle.png"; }
-std::string charmapTexture(const std::string& plist) { return baseName(plist) + ".png"; }
+std::string baseName(const std::string& plist) {
+    return plist.substr(0, plist.size() - 6);
+}
+std::string sheetTexture(const std::string& plist) {
+    return baseName(plist) + ".png";
+}
+std::string particleTexture(const std::string& plist) {
+    return baseName(plist) + "_particle.png";
+}
+std::string charmapTexture(const std::string& plist) {
+    return baseName(plist) + ".png";
+}
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -56,7 +64,8 @@ bool makeParents(const std::string& root, const std::string& rel, std::string& e
 }
 
 // Writes through a temporary file and a rename, so a reader never sees half a file.
-bool writeFile(const std::string& root, const std::string& rel, const void* data, size_t size, std::string& error) {
+bool writeFile(const std::string& root, const std::string& rel, const void* data, size_t size,
+               std::string& error) {
     if (!makeParents(root, rel, error))
         return false;
     const std::string path = root + "/" + rel;
@@ -80,7 +89,8 @@ bool writeText(const std::string& root, const std::string& rel, const std::strin
     return writeFile(root, rel, text.data(), text.size(), error);
 }
 
-bool writeBytes(const std::string& root, const std::string& rel, const std::vector<uint8_t>& b, std::string& error) {
+bool writeBytes(const std::string& root, const std::string& rel, const std::vector<uint8_t>& b,
+                std::string& error) {
     return writeFile(root, rel, b.data(), b.size(), error);
 }
 
@@ -143,17 +153,113 @@ std::string particlePlist(const std::string& recipe, const std::string& textureF
     };
     Emitter e;
     if (recipe == "fire") // flames: warm, rising a little, trailing behind a moving bullet
-        e = {80, 90, 0.45f, 0.15f, 90, 25, 35, 12, 0, 50, "gravity", 0, 0, 0, 34, 8, 8, 4,
-             {1, 0.6f, 0.15f, 1}, {0, 0.15f, 0.05f, 0}, {0.85f, 0.1f, 0, 0}, {0, 0, 0, 0}, true, "free", 5, 5};
+        e = {80,
+             90,
+             0.45f,
+             0.15f,
+             90,
+             25,
+             35,
+             12,
+             0,
+             50,
+             "gravity",
+             0,
+             0,
+             0,
+             34,
+             8,
+             8,
+             4,
+             {1, 0.6f, 0.15f, 1},
+             {0, 0.15f, 0.05f, 0},
+             {0.85f, 0.1f, 0, 0},
+             {0, 0, 0, 0},
+             true,
+             "free",
+             5,
+             5};
     else if (recipe == "ice") // icy shards thrown in every direction
-        e = {70, 80, 0.5f, 0.15f, 0, 180, 45, 15, 0, -30, "gravity", 0, 0, 0, 20, 6, 5, 2,
-             {0.75f, 0.92f, 1, 1}, {0.1f, 0.05f, 0, 0}, {0.3f, 0.6f, 1, 0}, {0, 0, 0, 0}, true, "free", 4, 4};
+        e = {70,
+             80,
+             0.5f,
+             0.15f,
+             0,
+             180,
+             45,
+             15,
+             0,
+             -30,
+             "gravity",
+             0,
+             0,
+             0,
+             20,
+             6,
+             5,
+             2,
+             {0.75f, 0.92f, 1, 1},
+             {0.1f, 0.05f, 0, 0},
+             {0.3f, 0.6f, 1, 0},
+             {0, 0, 0, 0},
+             true,
+             "free",
+             4,
+             4};
     else if (recipe == "guang") // glowing light whirling into its centre
-        e = {60, 70, 0.6f, 0.2f, 0, 180, 0, 0, 0, 0, "radial", 34, 0, 240, 38, 10, 10, 4,
-             {1, 1, 0.75f, 1}, {0, 0, 0.2f, 0}, {1, 0.85f, 0.3f, 0}, {0, 0, 0, 0}, true, "free", 0, 0};
+        e = {60,
+             70,
+             0.6f,
+             0.2f,
+             0,
+             180,
+             0,
+             0,
+             0,
+             0,
+             "radial",
+             34,
+             0,
+             240,
+             38,
+             10,
+             10,
+             4,
+             {1, 1, 0.75f, 1},
+             {0, 0, 0.2f, 0},
+             {1, 0.85f, 0.3f, 0},
+             {0, 0, 0, 0},
+             true,
+             "free",
+             0,
+             0};
     else if (recipe == "sheng") // rising sparkles around the emitter
-        e = {40, 22, 1.0f, 0.3f, 90, 30, 28, 10, 0, 20, "gravity", 0, 0, 0, 16, 6, 4, 2,
-             {1, 0.92f, 1, 1}, {0, 0.08f, 0, 0}, {0.8f, 0.5f, 1, 0}, {0, 0, 0, 0}, true, "relative", 22, 22};
+        e = {40,
+             22,
+             1.0f,
+             0.3f,
+             90,
+             30,
+             28,
+             10,
+             0,
+             20,
+             "gravity",
+             0,
+             0,
+             0,
+             16,
+             6,
+             4,
+             2,
+             {1, 0.92f, 1, 1},
+             {0, 0.08f, 0, 0},
+             {0.8f, 0.5f, 1, 0},
+             {0, 0, 0, 0},
+             true,
+             "relative",
+             22,
+             22};
     else
         return "";
     auto num = [](float v) {
@@ -224,8 +330,8 @@ bool generate(const Manifest& manifest, const Options& options, std::vector<std:
     auto claim = [&](const std::string& file, const Entry& e) {
         auto it = files.find(file);
         if (it != files.end() && it->second != e.line) {
-            errors.push_back("manifest:" + std::to_string(e.line) + ": file " + file + " is also made by line " +
-                             std::to_string(it->second));
+            errors.push_back("manifest:" + std::to_string(e.line) + ": file " + file +
+                             " is also made by line " + std::to_string(it->second));
             clash = true;
         }
         files.emplace(file, e.line);
@@ -257,7 +363,8 @@ bool generate(const Manifest& manifest, const Options& options, std::vector<std:
     }
     if (clash)
         return false;
-    const int threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    const int threads =
+        options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
 
     // Phase 1: draw every picture (sheet frames and image files).
     std::vector<Picture> pictures(manifest.entries.size());
@@ -339,7 +446,8 @@ bool generate(const Manifest& manifest, const Options& options, std::vector<std:
                 jobs.push_back([&, i] {
                     std::string why;
                     const bool jpg = endsWith(e.name, ".jpg") || endsWith(e.name, ".jpeg");
-                    if (!writeBytes(options.outDir, e.name, jpg ? encodeJpg(pictures[i]) : encodePng(pictures[i]), why))
+                    if (!writeBytes(options.outDir, e.name,
+                                    jpg ? encodeJpg(pictures[i]) : encodePng(pictures[i]), why))
                         report(e, why);
                 });
             break;
@@ -349,9 +457,11 @@ bool generate(const Manifest& manifest, const Options& options, std::vector<std:
                     std::string why;
                     const std::string tex = particleTexture(e.name);
                     const auto slash = tex.rfind('/');
-                    const std::string plist = particlePlist(e.look.painter, slash == std::string::npos ? tex : tex.substr(slash + 1));
+                    const std::string plist = particlePlist(
+                        e.look.painter, slash == std::string::npos ? tex : tex.substr(slash + 1));
                     if (plist.empty()) {
-                        report(e, "unknown particle recipe '" + e.look.painter + "' (fire, ice, guang, sheng)");
+                        report(e,
+                               "unknown particle recipe '" + e.look.painter + "' (fire, ice, guang, sheng)");
                         return;
                     }
                     Canvas c(e.width, e.height);
@@ -377,16 +487,21 @@ bool generate(const Manifest& manifest, const Options& options, std::vector<std:
                     }
                     for (size_t g = 1; g < glyphs.size(); ++g)
                         if (glyphs[g] != glyphs[g - 1] + 1) {
-                            report(e, "the glyphs of a character map are consecutive codes: \"" + glyphs + "\"");
+                            report(e,
+                                   "the glyphs of a character map are consecutive codes: \"" + glyphs + "\"");
                             return;
                         }
                     const std::string tex = charmapTexture(e.name);
                     const auto slash = tex.rfind('/');
-                    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+                    std::string plist =
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
                     plist += "    <key>texture</key>\n    <string>" +
-                             xmlEscape(slash == std::string::npos ? tex : tex.substr(slash + 1)) + "</string>\n";
-                    plist += "    <key>itemWidth</key>\n    <integer>" + std::to_string(e.width) + "</integer>\n";
-                    plist += "    <key>itemHeight</key>\n    <integer>" + std::to_string(e.height) + "</integer>\n";
+                             xmlEscape(slash == std::string::npos ? tex : tex.substr(slash + 1)) +
+                             "</string>\n";
+                    plist +=
+                        "    <key>itemWidth</key>\n    <integer>" + std::to_string(e.width) + "</integer>\n";
+                    plist += "    <key>itemHeight</key>\n    <integer>" + std::to_string(e.height) +
+                             "</integer>\n";
                     plist += "    <key>firstChar</key>\n    <integer>" +
                              std::to_string(static_cast<unsigned char>(glyphs[0])) + "</integer>\n";
                     plist += "</dict>\n</plist>\n";
@@ -452,7 +567,9 @@ std::map<std::string, const TiXmlElement*> dictOf(const TiXmlElement* dict) {
     return out;
 }
 
-std::string textOf(const TiXmlElement* e) { return e && e->GetText() ? e->GetText() : ""; }
+std::string textOf(const TiXmlElement* e) {
+    return e && e->GetText() ? e->GetText() : "";
+}
 
 bool loadXml(const std::string& path, TiXmlDocument& doc, std::string& why) {
     std::ifstream in(path, std::ios::binary);
@@ -507,18 +624,22 @@ bool check(const Manifest& manifest, const Options& options, std::vector<std::st
                 auto doc = std::make_unique<TiXmlDocument>();
                 std::string why;
                 if (!loadXml(root + "/" + e.container, *doc, why)) {
-                    errors.push_back("manifest:" + std::to_string(e.line) + ": sheet " + e.container + ": " + why);
+                    errors.push_back("manifest:" + std::to_string(e.line) + ": sheet " + e.container + ": " +
+                                     why);
                     badSheets.insert(e.container);
                     break;
                 }
                 const auto top = dictOf(doc->RootElement()->FirstChildElement("dict"));
                 const auto meta = top.count("metadata") ? dictOf(top.at("metadata")) : decltype(top){};
-                const std::string tex = meta.count("textureFileName") ? textOf(meta.at("textureFileName")) : "";
+                const std::string tex =
+                    meta.count("textureFileName") ? textOf(meta.at("textureFileName")) : "";
                 const auto slash = e.container.rfind('/');
-                const std::string texPath = root + "/" + (slash == std::string::npos ? "" : e.container.substr(0, slash + 1)) + tex;
+                const std::string texPath =
+                    root + "/" + (slash == std::string::npos ? "" : e.container.substr(0, slash + 1)) + tex;
                 int w = 0, h = 0;
                 if (tex.empty() || !imageSize(texPath, w, h))
-                    errors.push_back("sheet " + e.container + ": texture '" + tex + "' missing or unreadable");
+                    errors.push_back("sheet " + e.container + ": texture '" + tex +
+                                     "' missing or unreadable");
                 else if (w > kMaxSheetSide || h > kMaxSheetSide)
                     errors.push_back("sheet " + e.container + ": texture larger than 2048x2048");
                 sheetFrames[e.container] = top.count("frames") ? dictOf(top.at("frames")) : decltype(top){};
@@ -568,9 +689,9 @@ bool check(const Manifest& manifest, const Options& options, std::vector<std::st
                 break;
             }
             const auto d = dictOf(doc.RootElement()->FirstChildElement("dict"));
-            const char* required[] = {"texture", "maxParticles", "emissionRate", "duration", "life", "angle", "speed",
-                                      "gravity", "mode", "startSize", "endSize", "startColor", "endColor",
-                                      "additive", "positionType"};
+            const char* required[] = {"texture", "maxParticles", "emissionRate", "duration", "life",
+                                      "angle",   "speed",        "gravity",      "mode",     "startSize",
+                                      "endSize", "startColor",   "endColor",     "additive", "positionType"};
             const char* charmapKeys[] = {"texture", "itemWidth", "itemHeight", "firstChar"};
             if (e.kind == Kind::Particle) {
                 for (const char* k : required)
@@ -585,7 +706,8 @@ bool check(const Manifest& manifest, const Options& options, std::vector<std::st
             const auto slash = e.name.rfind('/');
             int w = 0, h = 0;
             if (tex.empty() ||
-                !imageSize(root + "/" + (slash == std::string::npos ? "" : e.name.substr(0, slash + 1)) + tex, w, h))
+                !imageSize(root + "/" + (slash == std::string::npos ? "" : e.name.substr(0, slash + 1)) + tex,
+                           w, h))
                 fail(e, "texture '" + tex + "' missing");
             break;
         }

@@ -9,10 +9,10 @@
 namespace assetgen {
 
 struct Options {
-    std::string outDir;                 ///< asset root to write or check
-    std::string fontPath;               ///< caption font
-    int threads = 0;                    ///< worker threads; 0 picks the number of cores
-    std::vector<std::string> only;      ///< when not empty, only these output files (and sheets) are made
+    std::string outDir;            ///< asset root to write or check
+    std::string fontPath;          ///< caption font
+    int threads = 0;               ///< worker threads; 0 picks the number of cores
+    std::vector<std::string> only; ///< when not empty, only these output files (and sheets) are made
 };
 
 // Generates every file; problems are appended to `errors` (one line each). True when nothing failed.

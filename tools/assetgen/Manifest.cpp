@@ -207,7 +207,8 @@ bool parseManifest(const std::string& text, Manifest& out, std::string& error) {
                 return fail("size must read like '72x72' (1 to 2048): '" + parts[2] + "'");
             const bool plist = e.name.size() > 6 && e.name.substr(e.name.size() - 6) == ".plist";
             if ((e.kind == Kind::Particle || e.kind == Kind::Charmap) != plist)
-                return fail("particle and character-map entries, and only they, name a .plist: '" + e.name + "'");
+                return fail("particle and character-map entries, and only they, name a .plist: '" + e.name +
+                            "'");
         }
         std::string why;
         if (!parseLook(parts[3], e.look, why))

@@ -1,4 +1,5 @@
-// Board and battle pictures: gems, minerals, the board, markers, blasts and beams, walls, shield, ice, props, skills.
+// Board and battle pictures: gems, minerals, the board, markers, blasts and beams, walls, shield, ice, props,
+// skills.
 #include <algorithm>
 #include <cmath>
 
@@ -38,15 +39,18 @@ void gem(Canvas& c, const Rgba& col, const std::string& shape) {
         p.star(cx, cy + r * 0.05f, r * 1.04f, r * 0.5f, 5, -kPi / 2);
     else // drop
         p.moveTo({cx, cy - r * 1.0f})
-            .cubicTo({cx + r * 0.3f, cy - r * 0.45f}, {cx + r * 0.85f, cy - r * 0.05f}, {cx + r * 0.8f, cy + r * 0.38f})
-            .cubicTo({cx + r * 0.75f, cy + r * 0.95f}, {cx - r * 0.75f, cy + r * 0.95f}, {cx - r * 0.8f, cy + r * 0.38f})
+            .cubicTo({cx + r * 0.3f, cy - r * 0.45f}, {cx + r * 0.85f, cy - r * 0.05f},
+                     {cx + r * 0.8f, cy + r * 0.38f})
+            .cubicTo({cx + r * 0.75f, cy + r * 0.95f}, {cx - r * 0.75f, cy + r * 0.95f},
+                     {cx - r * 0.8f, cy + r * 0.38f})
             .cubicTo({cx - r * 0.85f, cy - r * 0.05f}, {cx - r * 0.3f, cy - r * 0.45f}, {cx, cy - r * 1.0f});
     Path shadow = p;
     for (auto& ct : shadow.contours)
         for (auto& q : ct)
             q = {q.x + 2, q.y + 3};
     c.fill(shadow, rgb(0, 0, 0, 0.3f));
-    c.fillWithOutline(p, radial({cx - r * 0.3f, cy - r * 0.35f}, r * 1.5f, shade(col, 1.55f), shade(col, 0.62f)),
+    c.fillWithOutline(p,
+                      radial({cx - r * 0.3f, cy - r * 0.35f}, r * 1.5f, shade(col, 1.55f), shade(col, 0.62f)),
                       shade(col, 0.3f), 3);
     // Facet: a smaller copy of the shape, lighter, and a white glint.
     Path facet = p;
@@ -69,13 +73,15 @@ void mineral(Canvas& c, const std::string& kind) {
         c.stroke(b.contours[0], 2.5f, rgb(60, 36, 16), true);
         for (int i = 0; i < 16; ++i) {
             Path d;
-            d.ellipse(6 + rng.next() * (W - 12), 6 + rng.next() * (H - 12), 2 + rng.next() * 3, 1.5f + rng.next() * 2);
+            d.ellipse(6 + rng.next() * (W - 12), 6 + rng.next() * (H - 12), 2 + rng.next() * 3,
+                      1.5f + rng.next() * 2);
             c.fill(d, i % 2 ? rgb(80, 50, 24) : rgb(190, 140, 90));
         }
     } else if (kind == "stone") {
         Path s;
         s.polygon({{6, 14}, {22, 4}, {50, 6}, {68, 18}, {66, 50}, {52, 68}, {20, 66}, {4, 48}});
-        c.fillWithOutline(s, radial({24, 20}, 70, rgb(200, 200, 210), rgb(100, 100, 115)), rgb(50, 50, 60), 2.5f);
+        c.fillWithOutline(s, radial({24, 20}, 70, rgb(200, 200, 210), rgb(100, 100, 115)), rgb(50, 50, 60),
+                          2.5f);
         c.stroke({{20, 20}, {34, 36}, {30, 52}}, 2, rgb(70, 70, 80));
         c.stroke({{34, 36}, {54, 40}}, 2, rgb(70, 70, 80));
         Path hi;
@@ -86,7 +92,8 @@ void mineral(Canvas& c, const std::string& kind) {
             const float x = 20 + i * 16.0f, y = 30 + (i % 2) * 14.0f;
             Path n;
             n.regular(x, y, 13, 6, i * 0.4f);
-            c.fillWithOutline(n, radial({x - 4, y - 5}, 16, rgb(255, 250, 170), rgb(220, 150, 10)), rgb(120, 70, 0), 2);
+            c.fillWithOutline(n, radial({x - 4, y - 5}, 16, rgb(255, 250, 170), rgb(220, 150, 10)),
+                              rgb(120, 70, 0), 2);
         }
         drawStarShape(c, W * 0.72f, H * 0.24f, 7, rgb(255, 255, 220), rgb(200, 160, 40));
     }
@@ -168,8 +175,10 @@ void beam(Canvas& c, int frame, int of, bool vertical) {
         core.roundRect(0, H / 2 - half * 0.35f, W, half * 0.7f, half * 0.35f);
     }
     const P mid = {W / 2, H / 2};
-    c.fill(glow, vertical ? linear({W / 2 - half, 0}, {W / 2 + half, 0}, rgb(80, 200, 255, 0.1f), rgb(80, 200, 255, 0.1f))
-                          : linear({0, H / 2 - half}, {0, H / 2 + half}, rgb(80, 200, 255, 0.1f), rgb(80, 200, 255, 0.1f)));
+    c.fill(glow, vertical ? linear({W / 2 - half, 0}, {W / 2 + half, 0}, rgb(80, 200, 255, 0.1f),
+                                   rgb(80, 200, 255, 0.1f))
+                          : linear({0, H / 2 - half}, {0, H / 2 + half}, rgb(80, 200, 255, 0.1f),
+                                   rgb(80, 200, 255, 0.1f)));
     c.fill(glow, radial(mid, across, rgb(140, 230, 255, 0.75f), rgb(60, 150, 255, 0.4f)));
     c.fill(core, solid(rgb(255, 255, 255, 0.95f)));
     Rng rng(static_cast<unsigned>(frame) + 40);
@@ -195,11 +204,13 @@ void debris(Canvas& c, int frame, bool stone) {
         const float x = W / 2 + d * std::cos(a), y = H / 2 + d * std::sin(a) + H * 0.25f * t * t;
         Path chunk;
         chunk.regular(x, y, W * 0.12f * (1 - 0.5f * t), stone ? 4 : 5, a + t * 3);
-        c.fillWithOutline(chunk, solid(withAlpha(col, 1 - 0.8f * t)), withAlpha(shade(col, 0.4f), 1 - 0.8f * t), 1.5f);
+        c.fillWithOutline(chunk, solid(withAlpha(col, 1 - 0.8f * t)),
+                          withAlpha(shade(col, 0.4f), 1 - 0.8f * t), 1.5f);
     }
     Path dust;
     dust.circle(W / 2, H / 2, W * 0.2f + W * 0.25f * t);
-    c.fill(dust, radial({W / 2, H / 2}, W * 0.45f, withAlpha(shade(col, 1.3f), 0.5f * (1 - t)), withAlpha(col, 0)));
+    c.fill(dust,
+           radial({W / 2, H / 2}, W * 0.45f, withAlpha(shade(col, 1.3f), 0.5f * (1 - t)), withAlpha(col, 0)));
 }
 
 void wall(Canvas& c, const std::string& theme, int stage) {
@@ -227,7 +238,10 @@ void wall(Canvas& c, const std::string& theme, int stage) {
                 continue; // broken stakes are gone
             const float top = (stage == 3 && i == 2) ? H * 0.45f : 14.0f + (i % 2) * 6;
             Path s;
-            s.polygon({{i * sw + 2, H - 2}, {i * sw + 2, top + 12}, {i * sw + sw / 2, top}, {(i + 1) * sw - 2, top + 12},
+            s.polygon({{i * sw + 2, H - 2},
+                       {i * sw + 2, top + 12},
+                       {i * sw + sw / 2, top},
+                       {(i + 1) * sw - 2, top + 12},
                        {(i + 1) * sw - 2, H - 2}});
             c.fillWithOutline(s, linear({i * sw, 0}, {(i + 1) * sw, 0}, a, b), mortar, 2);
         }
@@ -249,7 +263,8 @@ void wall(Canvas& c, const std::string& theme, int stage) {
                 if (stage == 3 && r == 0 && k == 0)
                     continue; // a block knocked off the top
                 Path br;
-                br.roundRect(std::max(0.0f, x) + 1, r * bh + 1, std::min(W, x + bw) - std::max(0.0f, x) - 2, bh - 2, 4);
+                br.roundRect(std::max(0.0f, x) + 1, r * bh + 1, std::min(W, x + bw) - std::max(0.0f, x) - 2,
+                             bh - 2, 4);
                 c.fillWithOutline(br, linear({0, r * bh}, {0, (r + 1) * bh}, shade(a, 1.1f), b), mortar, 2);
             }
         }
@@ -277,12 +292,15 @@ void wall(Canvas& c, const std::string& theme, int stage) {
 
 void propIcon(Canvas& c, const std::string& kind) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
-    Rgba base = kind == "hint" ? rgb(60, 170, 240)
-                               : (kind == "energy" ? rgb(250, 190, 30) : (kind == "refresh" ? rgb(70, 200, 90) : rgb(190, 80, 230)));
+    Rgba base = kind == "hint"
+                    ? rgb(60, 170, 240)
+                    : (kind == "energy" ? rgb(250, 190, 30)
+                                        : (kind == "refresh" ? rgb(70, 200, 90) : rgb(190, 80, 230)));
     if (kind != "mushroom") {
         Path body;
         body.roundRect(3, 3, W - 6, H - 6, 16);
-        c.fillWithOutline(body, radial({W * 0.35f, H * 0.3f}, W, shade(base, 1.4f), shade(base, 0.6f)), shade(base, 0.3f), 3);
+        c.fillWithOutline(body, radial({W * 0.35f, H * 0.3f}, W, shade(base, 1.4f), shade(base, 0.6f)),
+                          shade(base, 0.3f), 3);
     }
     const float cx = W / 2, cy = H / 2, s = std::min(W, H);
     if (kind == "hint") { // magnifier
@@ -290,11 +308,16 @@ void propIcon(Canvas& c, const std::string& kind) {
         lens.circle(cx - s * 0.06f, cy - s * 0.06f, s * 0.22f);
         c.fill(lens, rgb(220, 245, 255, 0.8f));
         c.stroke(lens.contours[0], s * 0.07f, rgb(40, 40, 60), true);
-        c.stroke({{cx + s * 0.1f, cy + s * 0.1f}, {cx + s * 0.28f, cy + s * 0.28f}}, s * 0.1f, rgb(40, 40, 60));
+        c.stroke({{cx + s * 0.1f, cy + s * 0.1f}, {cx + s * 0.28f, cy + s * 0.28f}}, s * 0.1f,
+                 rgb(40, 40, 60));
     } else if (kind == "energy") { // lightning
         Path bolt;
-        bolt.polygon({{cx + s * 0.08f, cy - s * 0.36f}, {cx - s * 0.2f, cy + s * 0.04f}, {cx - s * 0.02f, cy + s * 0.04f},
-                      {cx - s * 0.1f, cy + s * 0.36f}, {cx + s * 0.22f, cy - s * 0.06f}, {cx + s * 0.03f, cy - s * 0.06f}});
+        bolt.polygon({{cx + s * 0.08f, cy - s * 0.36f},
+                      {cx - s * 0.2f, cy + s * 0.04f},
+                      {cx - s * 0.02f, cy + s * 0.04f},
+                      {cx - s * 0.1f, cy + s * 0.36f},
+                      {cx + s * 0.22f, cy - s * 0.06f},
+                      {cx + s * 0.03f, cy - s * 0.06f}});
         c.fillWithOutline(bolt, solid(rgb(255, 255, 200)), rgb(120, 70, 0), 2.5f);
     } else if (kind == "refresh") { // two arrows in a circle
         for (int k = 0; k < 2; ++k) {
@@ -307,9 +330,10 @@ void propIcon(Canvas& c, const std::string& kind) {
             const P tip = arc.back();
             const float a = k * kPi + 0.3f + (kPi - 0.8f);
             Path head;
-            head.polygon({{tip.x + s * 0.1f * std::cos(a + kPi / 2), tip.y + s * 0.1f * std::sin(a + kPi / 2)},
-                          {tip.x - s * 0.09f * std::cos(a), tip.y - s * 0.09f * std::sin(a)},
-                          {tip.x + s * 0.09f * std::cos(a), tip.y + s * 0.09f * std::sin(a)}});
+            head.polygon(
+                {{tip.x + s * 0.1f * std::cos(a + kPi / 2), tip.y + s * 0.1f * std::sin(a + kPi / 2)},
+                 {tip.x - s * 0.09f * std::cos(a), tip.y - s * 0.09f * std::sin(a)},
+                 {tip.x + s * 0.09f * std::cos(a), tip.y + s * 0.09f * std::sin(a)}});
             c.fill(head, rgb(255, 255, 255));
         }
     } else { // cube (hypercube prop) or the mushroom offer
@@ -319,9 +343,11 @@ void propIcon(Canvas& c, const std::string& kind) {
             stem.roundRect(cx - s * 0.13f, cy, s * 0.26f, s * 0.34f, 6);
             c.fillWithOutline(stem, solid(rgb(250, 240, 220)), rgb(120, 90, 60), 2);
             Path cap;
-            cap.moveTo({cx - s * 0.4f, cy + s * 0.04f}).quadTo({cx, cy - s * 0.62f}, {cx + s * 0.4f, cy + s * 0.04f});
-            c.fillWithOutline(cap, radial({cx - s * 0.1f, cy - s * 0.2f}, s * 0.5f, rgb(250, 120, 230), rgb(150, 30, 170)),
-                              rgb(70, 10, 80), 2.5f);
+            cap.moveTo({cx - s * 0.4f, cy + s * 0.04f})
+                .quadTo({cx, cy - s * 0.62f}, {cx + s * 0.4f, cy + s * 0.04f});
+            c.fillWithOutline(
+                cap, radial({cx - s * 0.1f, cy - s * 0.2f}, s * 0.5f, rgb(250, 120, 230), rgb(150, 30, 170)),
+                rgb(70, 10, 80), 2.5f);
             for (int i = 0; i < 3; ++i) {
                 Path dot;
                 dot.circle(cx + (i - 1) * s * 0.18f, cy - s * 0.12f - (i == 1 ? s * 0.08f : 0), s * 0.05f);
@@ -344,8 +370,10 @@ void propIcon(Canvas& c, const std::string& kind) {
 
 void skillIcon(Canvas& c, const std::string& kind) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
-    const Rgba base = kind == "ice" ? rgb(80, 190, 250)
-                                    : (kind == "shield" ? rgb(90, 110, 230) : (kind == "fire" ? rgb(240, 90, 30) : rgb(60, 200, 100)));
+    const Rgba base = kind == "ice"
+                          ? rgb(80, 190, 250)
+                          : (kind == "shield" ? rgb(90, 110, 230)
+                                              : (kind == "fire" ? rgb(240, 90, 30) : rgb(60, 200, 100)));
     Path body;
     body.circle(W / 2, H / 2, std::min(W, H) / 2 - 4);
     c.fillWithOutline(body, radial({W * 0.35f, H * 0.3f}, W * 0.8f, shade(base, 1.5f), shade(base, 0.55f)),
@@ -367,16 +395,18 @@ void skillIcon(Canvas& c, const std::string& kind) {
             .lineTo({cx + s * 0.3f, cy - s * 0.26f})
             .quadTo({cx + s * 0.3f, cy + s * 0.2f}, {cx, cy + s * 0.4f})
             .quadTo({cx - s * 0.3f, cy + s * 0.2f}, {cx - s * 0.3f, cy - s * 0.26f});
-        c.fillWithOutline(sh, linear({cx - s * 0.3f, 0}, {cx + s * 0.3f, 0}, rgb(230, 230, 255), rgb(140, 150, 220)),
-                          rgb(30, 30, 90), 2.5f);
+        c.fillWithOutline(
+            sh, linear({cx - s * 0.3f, 0}, {cx + s * 0.3f, 0}, rgb(230, 230, 255), rgb(140, 150, 220)),
+            rgb(30, 30, 90), 2.5f);
     } else if (kind == "fire") {
         Path f;
         f.moveTo({cx, cy - s * 0.4f})
             .quadTo({cx + s * 0.34f, cy}, {cx + s * 0.2f, cy + s * 0.3f})
             .quadTo({cx, cy + s * 0.42f}, {cx - s * 0.2f, cy + s * 0.3f})
             .quadTo({cx - s * 0.34f, cy}, {cx, cy - s * 0.4f});
-        c.fillWithOutline(f, linear({0, cy - s * 0.4f}, {0, cy + s * 0.4f}, rgb(255, 240, 120), rgb(240, 60, 10)),
-                          rgb(110, 20, 0), 2.5f);
+        c.fillWithOutline(
+            f, linear({0, cy - s * 0.4f}, {0, cy + s * 0.4f}, rgb(255, 240, 120), rgb(240, 60, 10)),
+            rgb(110, 20, 0), 2.5f);
     } else { // heal: a cross
         Path x;
         x.roundRect(cx - s * 0.1f, cy - s * 0.32f, s * 0.2f, s * 0.64f, 4);
@@ -410,8 +440,13 @@ bool paintBoard(Canvas& c, const Look& look, bool& known, std::string& error) {
         g.circle(W / 2, H / 2, W * 0.45f);
         c.fill(g, radial({W / 2, H / 2}, W * 0.45f, rgb(255, 255, 255, 0.0f), rgb(255, 255, 120, 0.6f)));
         Path a;
-        a.polygon({{W / 2, H * 0.8f}, {W * 0.72f, H * 0.5f}, {W * 0.58f, H * 0.5f}, {W * 0.58f, H * 0.18f},
-                   {W * 0.42f, H * 0.18f}, {W * 0.42f, H * 0.5f}, {W * 0.28f, H * 0.5f}});
+        a.polygon({{W / 2, H * 0.8f},
+                   {W * 0.72f, H * 0.5f},
+                   {W * 0.58f, H * 0.5f},
+                   {W * 0.58f, H * 0.18f},
+                   {W * 0.42f, H * 0.18f},
+                   {W * 0.42f, H * 0.5f},
+                   {W * 0.28f, H * 0.5f}});
         c.fillWithOutline(a, solid(rgb(255, 255, 255)), rgb(200, 80, 0), 2.5f);
     } else if (p == "combo") { // combo-chain mark: a small flame badge
         Path f;
@@ -419,7 +454,8 @@ bool paintBoard(Canvas& c, const Look& look, bool& known, std::string& error) {
             .quadTo({W * 0.95f, H * 0.5f}, {W * 0.72f, H * 0.88f})
             .quadTo({W / 2, H}, {W * 0.28f, H * 0.88f})
             .quadTo({W * 0.05f, H * 0.5f}, {W / 2, 3});
-        c.fillWithOutline(f, linear({0, 0}, {0, H}, rgb(255, 240, 120), rgb(240, 70, 10)), rgb(110, 30, 0), 2.5f);
+        c.fillWithOutline(f, linear({0, 0}, {0, H}, rgb(255, 240, 120), rgb(240, 70, 10)), rgb(110, 30, 0),
+                          2.5f);
         drawCaption(c, look.caption.empty() ? "x" : look.caption, W / 2, H * 0.62f, W * 0.5f, H * 0.32f,
                     rgb(255, 255, 255), rgb(110, 30, 0));
     } else if (p == "sparkle") { // rotating sparkle ring around a special gem
@@ -434,7 +470,8 @@ bool paintBoard(Canvas& c, const Look& look, bool& known, std::string& error) {
         }
         Path halo;
         halo.circle(W / 2, H / 2, W * 0.44f);
-        c.stroke(halo.contours[0], 2, rgb(255, 240, 150, 0.35f + 0.3f * std::sin(t * 2 * kPi) * std::sin(t * 2 * kPi)), true);
+        c.stroke(halo.contours[0], 2,
+                 rgb(255, 240, 150, 0.35f + 0.3f * std::sin(t * 2 * kPi) * std::sin(t * 2 * kPi)), true);
     } else if (p == "explosion") {
         explosion(c, frame, of, colourArg(look, 0, rgb(255, 160, 30)), colourArg(look, 1, rgb(200, 40, 10)));
     } else if (p == "vortex") {
@@ -487,16 +524,23 @@ bool paintBoard(Canvas& c, const Look& look, bool& known, std::string& error) {
             Rng rng(29);
             for (int i = 0; i < 30; ++i) {
                 const float x = rng.next() * W, y = rng.next() * H;
-                c.stroke({{x, y}, {x + 10 + rng.next() * 20, y + (rng.next() - 0.5f) * 16}}, 2, rgb(255, 255, 255, 0.7f));
+                c.stroke({{x, y}, {x + 10 + rng.next() * 20, y + (rng.next() - 0.5f) * 16}}, 2,
+                         rgb(255, 255, 255, 0.7f));
             }
             c.stroke(f.contours[0], 3, rgb(255, 255, 255, 0.7f), true);
         } else {
             Path block;
-            block.polygon({{W * 0.08f, H * 0.2f}, {W * 0.4f, H * 0.04f}, {W * 0.85f, H * 0.1f}, {W * 0.96f, H * 0.55f},
-                           {W * 0.88f, H * 0.96f}, {W * 0.12f, H * 0.98f}, {W * 0.03f, H * 0.6f}});
+            block.polygon({{W * 0.08f, H * 0.2f},
+                           {W * 0.4f, H * 0.04f},
+                           {W * 0.85f, H * 0.1f},
+                           {W * 0.96f, H * 0.55f},
+                           {W * 0.88f, H * 0.96f},
+                           {W * 0.12f, H * 0.98f},
+                           {W * 0.03f, H * 0.6f}});
             c.fill(block, linear({0, 0}, {W, H}, rgb(220, 245, 255, 0.75f), rgb(110, 180, 240, 0.6f)));
             c.stroke(block.contours[0], 3, rgb(255, 255, 255, 0.9f), true);
-            c.stroke({{W * 0.25f, H * 0.25f}, {W * 0.45f, H * 0.5f}, {W * 0.4f, H * 0.75f}}, 2, rgb(255, 255, 255, 0.8f));
+            c.stroke({{W * 0.25f, H * 0.25f}, {W * 0.45f, H * 0.5f}, {W * 0.4f, H * 0.75f}}, 2,
+                     rgb(255, 255, 255, 0.8f));
             c.stroke({{W * 0.6f, H * 0.2f}, {W * 0.7f, H * 0.4f}}, 2, rgb(255, 255, 255, 0.8f));
         }
     } else if (p == "prop") {

@@ -1,4 +1,5 @@
-// Monster pictures: simple creatures from ellipses and polygons, facing left, posed per walk/attack/rest/hit frame.
+// Monster pictures: simple creatures from ellipses and polygons, facing left, posed per walk/attack/rest/hit
+// frame.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -14,19 +15,19 @@ constexpr float kPi = 3.14159265358979f;
 enum class Body { Blob, Biped, Flyer, Quad, Spider };
 
 struct Species {
-    Body body = Body::Blob;    ///< silhouette family
-    Rgba colour;               ///< main skin colour
-    Rgba accent;               ///< weapon, horns, belly
-    bool horns = false;        ///< two horns on the head
-    bool ears = false;         ///< pointed ears
-    bool tusks = false;        ///< tusks from the lower jaw
-    bool crown = false;        ///< a golden crown
-    bool blocky = false;       ///< square body parts (golems)
-    bool wings = false;        ///< wings on a biped or quadruped
-    bool tail = false;         ///< a tail behind
-    bool cape = false;         ///< a cape behind a biped
-    std::string weapon;        ///< "club", "sword", "axe", "staff" or empty
-    Rgba eye = {1, 1, 1, 1};   ///< eye white colour
+    Body body = Body::Blob;  ///< silhouette family
+    Rgba colour;             ///< main skin colour
+    Rgba accent;             ///< weapon, horns, belly
+    bool horns = false;      ///< two horns on the head
+    bool ears = false;       ///< pointed ears
+    bool tusks = false;      ///< tusks from the lower jaw
+    bool crown = false;      ///< a golden crown
+    bool blocky = false;     ///< square body parts (golems)
+    bool wings = false;      ///< wings on a biped or quadruped
+    bool tail = false;       ///< a tail behind
+    bool cape = false;       ///< a cape behind a biped
+    std::string weapon;      ///< "club", "sword", "axe", "staff" or empty
+    Rgba eye = {1, 1, 1, 1}; ///< eye white colour
 };
 
 Species sp(Body body, const Rgba& colour, const Rgba& accent) {
@@ -98,17 +99,17 @@ const std::map<std::string, Species>& speciesTable() {
 
 // The pose of one frame.
 struct Pose {
-    float legPhase = 0;   ///< walking cycle angle
-    float bob = 0;        ///< body lifted by this much (local units)
-    float lean = 0;       ///< shift toward the wall side (negative: to the left)
-    float tilt = 0;       ///< rotation about the feet
-    float squash = 1;     ///< vertical scale of the body
-    float arm = 0;        ///< weapon arm angle (0 down, positive raised)
-    float wing = 0;       ///< wing angle
+    float legPhase = 0; ///< walking cycle angle
+    float bob = 0;      ///< body lifted by this much (local units)
+    float lean = 0;     ///< shift toward the wall side (negative: to the left)
+    float tilt = 0;     ///< rotation about the feet
+    float squash = 1;   ///< vertical scale of the body
+    float arm = 0;      ///< weapon arm angle (0 down, positive raised)
+    float wing = 0;     ///< wing angle
     bool mouthOpen = false;
     bool eyesClosed = false;
-    bool hurt = false;    ///< hit frame: crossed eyes and a white flash
-    bool howl = false;    ///< head raised (quadruped)
+    bool hurt = false; ///< hit frame: crossed eyes and a white flash
+    bool howl = false; ///< head raised (quadruped)
 };
 
 Pose poseFor(const std::string& action, int n, Body body) {
@@ -194,11 +195,21 @@ public:
 
     void draw() {
         switch (m_s.body) {
-        case Body::Blob: blob(); break;
-        case Body::Biped: biped(); break;
-        case Body::Flyer: flyer(); break;
-        case Body::Quad: quad(); break;
-        case Body::Spider: spider(); break;
+        case Body::Blob:
+            blob();
+            break;
+        case Body::Biped:
+            biped();
+            break;
+        case Body::Flyer:
+            flyer();
+            break;
+        case Body::Quad:
+            quad();
+            break;
+        case Body::Spider:
+            spider();
+            break;
         }
         if (m_p.hurt)
             m_c.tintAll(rgb(255, 255, 255), 0.35f);
@@ -251,8 +262,13 @@ private:
 
     void crownOn(float x, float y, float s) {
         Path c = path();
-        c.polygon({{x - s, y}, {x - s, y - s * 0.8f}, {x - s * 0.5f, y - s * 0.4f}, {x, y - s}, {x + s * 0.5f, y - s * 0.4f},
-                   {x + s, y - s * 0.8f}, {x + s, y}});
+        c.polygon({{x - s, y},
+                   {x - s, y - s * 0.8f},
+                   {x - s * 0.5f, y - s * 0.4f},
+                   {x, y - s},
+                   {x + s * 0.5f, y - s * 0.4f},
+                   {x + s, y - s * 0.8f},
+                   {x + s, y}});
         part(c, rgb(255, 205, 40));
         Path j = path();
         j.circle(x, y - s * 0.3f, s * 0.16f);
@@ -366,7 +382,8 @@ private:
         mouth(42, 38, 10);
         const float armA = m_p.arm;
         const P shoulder = {46, 48};
-        const P hand = {shoulder.x - 16 * std::sin(0.3f + armA * 0.6f), shoulder.y + 16 * std::cos(0.3f + armA)};
+        const P hand = {shoulder.x - 16 * std::sin(0.3f + armA * 0.6f),
+                        shoulder.y + 16 * std::cos(0.3f + armA)};
         line({shoulder, hand}, blocky ? 9.0f : 6.0f, m_s.colour);
         weaponAt(hand);
         Path fist = path();
@@ -380,8 +397,11 @@ private:
         Path w = path();
         for (int side = 0; side < 2; ++side) {
             const float d = side == 0 ? -1.0f : 1.0f;
-            w.polygon({{50, 50 - lift}, {50 + d * 44, 30 - lift - a * 24}, {50 + d * 38, 50 - lift - a * 8},
-                       {50 + d * 28, 46 - lift}, {50 + d * 20, 58 - lift}});
+            w.polygon({{50, 50 - lift},
+                       {50 + d * 44, 30 - lift - a * 24},
+                       {50 + d * 38, 50 - lift - a * 8},
+                       {50 + d * 28, 46 - lift},
+                       {50 + d * 20, 58 - lift}});
         }
         part(w, shade(m_s.colour, 0.75f));
         Path body = path();
@@ -485,11 +505,11 @@ private:
         }
     }
 
-    Canvas& m_c;           ///< target
-    const Species& m_s;    ///< what is drawn
-    Pose m_p;              ///< how it stands
-    Xf m_xf;               ///< local units to canvas pixels
-    float m_line = 2;      ///< outline width in pixels
+    Canvas& m_c;        ///< target
+    const Species& m_s; ///< what is drawn
+    Pose m_p;           ///< how it stands
+    Xf m_xf;            ///< local units to canvas pixels
+    float m_line = 2;   ///< outline width in pixels
 };
 
 } // namespace
@@ -507,7 +527,8 @@ bool paintMonster(Canvas& c, const Look& look, bool& known, std::string& error) 
         const std::string action = look.painter == "dog" ? "move" : look.word(1, "move");
         const int n = static_cast<int>(look.num("frame", 1));
         Pose pose = poseFor(action, n, it->second.body);
-        if (look.painter == "dog") { // a running dog: nine frames through the walk cycle, leaping on the last ones
+        if (look.painter ==
+            "dog") { // a running dog: nine frames through the walk cycle, leaping on the last ones
             pose.legPhase = (n - 1) * 2 * kPi / 9 * 2;
             pose.bob = n >= 7 ? 6.0f : 2.0f * std::fabs(std::sin(pose.legPhase));
             pose.mouthOpen = n >= 7;

@@ -1,4 +1,5 @@
-// Interface pictures: panels, captioned buttons, icons, digits, bars, backgrounds, theme cards and the help page.
+// Interface pictures: panels, captioned buttons, icons, digits, bars, backgrounds, theme cards and the help
+// page.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,13 +18,13 @@ const Rgba kWhite = rgb(255, 255, 255);
 
 bool namedColour(const std::string& name, Rgba& out) {
     static const std::map<std::string, Rgba> table = {
-        {"red", rgb(226, 48, 48)},     {"blue", rgb(48, 110, 232)},    {"green", rgb(52, 190, 70)},
-        {"yellow", rgb(250, 214, 40)}, {"purple", rgb(160, 70, 220)},  {"orange", rgb(250, 140, 30)},
-        {"cyan", rgb(70, 220, 240)},   {"white", rgb(250, 250, 250)},  {"black", rgb(16, 16, 20)},
-        {"grey", rgb(140, 140, 150)},  {"brown", rgb(140, 88, 46)},    {"gold", rgb(255, 196, 40)},
-        {"pink", rgb(245, 120, 190)},  {"teal", rgb(30, 170, 160)},    {"lime", rgb(160, 230, 60)},
-        {"navy", rgb(30, 44, 110)},    {"tan", rgb(222, 184, 135)},    {"wood", rgb(170, 110, 60)},
-        {"stone", rgb(150, 150, 160)}, {"ice", rgb(180, 230, 255)},    {"dark", rgb(40, 30, 60)},
+        {"red", rgb(226, 48, 48)},      {"blue", rgb(48, 110, 232)},    {"green", rgb(52, 190, 70)},
+        {"yellow", rgb(250, 214, 40)},  {"purple", rgb(160, 70, 220)},  {"orange", rgb(250, 140, 30)},
+        {"cyan", rgb(70, 220, 240)},    {"white", rgb(250, 250, 250)},  {"black", rgb(16, 16, 20)},
+        {"grey", rgb(140, 140, 150)},   {"brown", rgb(140, 88, 46)},    {"gold", rgb(255, 196, 40)},
+        {"pink", rgb(245, 120, 190)},   {"teal", rgb(30, 170, 160)},    {"lime", rgb(160, 230, 60)},
+        {"navy", rgb(30, 44, 110)},     {"tan", rgb(222, 184, 135)},    {"wood", rgb(170, 110, 60)},
+        {"stone", rgb(150, 150, 160)},  {"ice", rgb(180, 230, 255)},    {"dark", rgb(40, 30, 60)},
         {"silver", rgb(200, 205, 215)}, {"magenta", rgb(220, 60, 200)}, {"sky", rgb(120, 190, 250)},
     };
     if (name.size() == 7 && name[0] == '#') {
@@ -67,8 +68,8 @@ void drawCaption(Canvas& c, const std::string& text, float cx, float cy, float m
     if (w > maxW)
         size *= maxW / w;
     const float ow = std::max(1.0f, size * 0.08f);
-    c.text(text, cx, cy, size, linear({0, cy - size * 0.4f}, {0, cy + size * 0.4f}, shade(colour, 1.3f), colour),
-           outline, ow);
+    c.text(text, cx, cy, size,
+           linear({0, cy - size * 0.4f}, {0, cy + size * 0.4f}, shade(colour, 1.3f), colour), outline, ow);
 }
 
 void drawStarShape(Canvas& c, float cx, float cy, float r, const Rgba& fill, const Rgba& outline) {
@@ -81,7 +82,8 @@ void drawStarShape(Canvas& c, float cx, float cy, float r, const Rgba& fill, con
 void drawCoin(Canvas& c, float cx, float cy, float r) {
     Path p;
     p.circle(cx, cy, r);
-    c.fillWithOutline(p, radial({cx - r * 0.3f, cy - r * 0.3f}, r * 1.2f, rgb(255, 240, 140), rgb(220, 150, 20)),
+    c.fillWithOutline(p,
+                      radial({cx - r * 0.3f, cy - r * 0.3f}, r * 1.2f, rgb(255, 240, 140), rgb(220, 150, 20)),
                       rgb(130, 80, 10), std::max(1.5f, r * 0.12f));
     Path q;
     q.circle(cx, cy, r * 0.62f);
@@ -119,7 +121,8 @@ void icon(Canvas& c, const std::string& name, float cx, float cy, float s, bool 
             std::vector<P> arc;
             for (int i = -6; i <= 6; ++i) {
                 const float t = i * 0.12f;
-                arc.push_back({cx + s * 0.06f + s * 0.14f * k * std::cos(t), cy + s * 0.14f * k * std::sin(t)});
+                arc.push_back(
+                    {cx + s * 0.06f + s * 0.14f * k * std::cos(t), cy + s * 0.14f * k * std::sin(t)});
             }
             c.stroke(arc, s * 0.06f, ink);
         }
@@ -144,8 +147,9 @@ void icon(Canvas& c, const std::string& name, float cx, float cy, float s, bool 
         h.circle(cx - s * 0.15f, cy - s * 0.08f, s * 0.18f);
         h.circle(cx + s * 0.15f, cy - s * 0.08f, s * 0.18f);
         h.polygon({{cx - s * 0.32f, cy}, {cx + s * 0.32f, cy}, {cx, cy + s * 0.34f}});
-        c.fillWithOutline(h, radial({cx - s * 0.1f, cy - s * 0.15f}, s * 0.4f, rgb(255, 140, 140), rgb(210, 20, 30)),
-                          rgb(90, 0, 0), 2);
+        c.fillWithOutline(
+            h, radial({cx - s * 0.1f, cy - s * 0.15f}, s * 0.4f, rgb(255, 140, 140), rgb(210, 20, 30)),
+            rgb(90, 0, 0), 2);
     } else if (name == "coin") {
         drawCoin(c, cx, cy, s * 0.38f);
     } else if (name == "skull") {
@@ -159,12 +163,15 @@ void icon(Canvas& c, const std::string& name, float cx, float cy, float s, bool 
         c.fill(e, rgb(50, 30, 30));
     }
     if (off) {
-        c.stroke({{cx - s * 0.36f, cy - s * 0.36f}, {cx + s * 0.36f, cy + s * 0.36f}}, s * 0.11f, rgb(120, 0, 0));
-        c.stroke({{cx - s * 0.36f, cy - s * 0.36f}, {cx + s * 0.36f, cy + s * 0.36f}}, s * 0.07f, rgb(240, 50, 40));
+        c.stroke({{cx - s * 0.36f, cy - s * 0.36f}, {cx + s * 0.36f, cy + s * 0.36f}}, s * 0.11f,
+                 rgb(120, 0, 0));
+        c.stroke({{cx - s * 0.36f, cy - s * 0.36f}, {cx + s * 0.36f, cy + s * 0.36f}}, s * 0.07f,
+                 rgb(240, 50, 40));
     }
 }
 
-// Sky, ground and scenery of a theme; the battle ones keep the lanes on the left and the board area on the right.
+// Sky, ground and scenery of a theme; the battle ones keep the lanes on the left and the board area on the
+// right.
 void background(Canvas& c, const std::string& theme) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
     Rgba skyTop, skyLow, ground, groundLow, hill;
@@ -218,10 +225,12 @@ void background(Canvas& c, const std::string& theme) {
     } else {
         Path sun;
         sun.circle(W * 0.85f, H * 0.12f * hz / 0.42f + 20, 36);
-        c.fill(sun, radial({W * 0.85f, H * 0.12f * hz / 0.42f + 20}, 60, theme == "desert" ? rgb(255, 250, 200) : rgb(255, 250, 210),
-                           rgb(255, 220, 120, 0.0f)));
+        c.fill(sun,
+               radial({W * 0.85f, H * 0.12f * hz / 0.42f + 20}, 60,
+                      theme == "desert" ? rgb(255, 250, 200) : rgb(255, 250, 210), rgb(255, 220, 120, 0.0f)));
         for (int i = 0; i < 4; ++i) { // clouds
-            const float x = 80 + i * 230.0f, y = (hz < 0.3f ? 30 : 60) + (i % 2) * (hz < 0.3f ? 18.0f : 40.0f);
+            const float x = 80 + i * 230.0f,
+                        y = (hz < 0.3f ? 30 : 60) + (i % 2) * (hz < 0.3f ? 18.0f : 40.0f);
             Path cl;
             cl.ellipse(x, y, 50, 18);
             cl.ellipse(x + 30, y - 12, 32, 20);
@@ -241,7 +250,8 @@ void background(Canvas& c, const std::string& theme) {
     }
     pts.push_back({W, H});
     hills.polygon(pts);
-    c.fill(hills, linear({0, H * (hz - 0.12f)}, {0, H * (hz + 0.08f)}, shade(hill, 1.1f), shade(hill, 0.85f)));
+    c.fill(hills,
+           linear({0, H * (hz - 0.12f)}, {0, H * (hz + 0.08f)}, shade(hill, 1.1f), shade(hill, 0.85f)));
     Path field;
     field.rect(0, H * hz, W, H * (1 - hz));
     c.fill(field, linear({0, H * hz}, {0, H}, ground, groundLow));
@@ -356,7 +366,8 @@ void levelButton(Canvas& c, int stars, bool locked) {
         c.stroke(arc, 6, rgb(60, 60, 70));
         Path body;
         body.roundRect(W / 2 - 22, H * 0.45f, 44, 34, 6);
-        c.fillWithOutline(body, linear({0, H * 0.45f}, {0, H * 0.45f + 34}, rgb(250, 210, 80), rgb(200, 140, 30)),
+        c.fillWithOutline(body,
+                          linear({0, H * 0.45f}, {0, H * 0.45f + 34}, rgb(250, 210, 80), rgb(200, 140, 30)),
                           rgb(90, 60, 10), 2);
         Path hole;
         hole.circle(W / 2, H * 0.45f + 14, 5);
@@ -388,7 +399,8 @@ void themeCard(Canvas& c, const std::string& theme, const std::string& caption) 
         for (int by = by0; by < by0 + static_cast<int>(sy); ++by)
             for (int bx = bx0; bx < bx0 + static_cast<int>(sx); ++bx) {
                 const float* p = &src[(static_cast<size_t>(std::min(639, std::max(0, by))) * 960 +
-                                       std::min(959, std::max(0, bx))) * 4];
+                                       std::min(959, std::max(0, bx))) *
+                                      4];
                 acc[0] += p[0];
                 acc[1] += p[1];
                 acc[2] += p[2];
@@ -452,8 +464,10 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         c.fill(shadow, rgb(0, 0, 0, 0.35f));
         Path body;
         body.circle(W / 2, H / 2, r);
-        c.fillWithOutline(body, radial({W / 2 - r * 0.3f, H / 2 - r * 0.4f}, r * 1.4f, shade(base, 1.4f), shade(base, 0.7f)),
-                          shade(base, 0.35f), 3);
+        c.fillWithOutline(
+            body,
+            radial({W / 2 - r * 0.3f, H / 2 - r * 0.4f}, r * 1.4f, shade(base, 1.4f), shade(base, 0.7f)),
+            shade(base, 0.35f), 3);
         icon(c, look.get("icon"), W / 2, H / 2, r * 1.5f, look.has("off"));
         if (!look.caption.empty())
             drawCaption(c, look.caption, W / 2, H - 12, W * 0.9f, 14, kWhite, kInk);
@@ -463,7 +477,8 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         if (namedColour(look.get("plate"), plate)) {
             Path pl;
             pl.roundRect(2, 2, W - 4, H - 4, H * 0.3f);
-            c.fill(pl, linear({0, 0}, {0, H}, withAlpha(shade(plate, 1.2f), 0.9f), withAlpha(shade(plate, 0.7f), 0.9f)));
+            c.fill(pl, linear({0, 0}, {0, H}, withAlpha(shade(plate, 1.2f), 0.9f),
+                              withAlpha(shade(plate, 0.7f), 0.9f)));
             c.stroke(pl.contours[0], 3, shade(plate, 0.4f), true);
             drawCaption(c, look.caption, W / 2, H / 2, W * 0.86f, H * 0.5f, colour, kInk);
         } else {
@@ -499,8 +514,9 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
     } else if (p == "dot") {
         Path d;
         d.circle(W / 2, H / 2, std::min(W, H) / 2 - 2);
-        c.fillWithOutline(d, radial({W / 2 - 2, H / 2 - 2}, W / 2, shade(colourArg(look, 0, kWhite), 1.3f),
-                                    colourArg(look, 0, kWhite)),
+        c.fillWithOutline(d,
+                          radial({W / 2 - 2, H / 2 - 2}, W / 2, shade(colourArg(look, 0, kWhite), 1.3f),
+                                 colourArg(look, 0, kWhite)),
                           rgb(30, 30, 40), 2);
     } else if (p == "star") {
         drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, colourArg(look, 0, rgb(255, 210, 40)),
@@ -511,7 +527,8 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         const Rgba col = colourArg(look, 0, rgb(120, 190, 60));
         Path l;
         l.moveTo({2, H / 2}).quadTo({W / 2, -H * 0.3f}, {W - 2, H / 2}).quadTo({W / 2, H * 1.3f}, {2, H / 2});
-        c.fillWithOutline(l, linear({0, 0}, {W, H}, shade(col, 1.3f), shade(col, 0.8f)), shade(col, 0.45f), 1.5f);
+        c.fillWithOutline(l, linear({0, 0}, {W, H}, shade(col, 1.3f), shade(col, 0.8f)), shade(col, 0.45f),
+                          1.5f);
         c.stroke({{4, H / 2}, {W - 4, H / 2}}, 1.2f, shade(col, 0.5f));
     } else if (p == "bar") {
         const Rgba col = colourArg(look, 0, rgb(230, 40, 40));
@@ -561,18 +578,21 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         }
     } else if (p == "glow") {
         const Rgba col = colourArg(look, 0, rgb(255, 240, 120));
-        const int frame = static_cast<int>(look.num("frame", 1)), of = std::max(1, static_cast<int>(look.num("of", 1)));
+        const int frame = static_cast<int>(look.num("frame", 1)),
+                  of = std::max(1, static_cast<int>(look.num("of", 1)));
         const float phase = static_cast<float>(frame - 1) / of;
         const float strength = 0.45f + 0.55f * std::sin(phase * kPi);
         if (look.has("rays")) {
             Path rays;
             for (int i = 0; i < 8; ++i) {
                 const float a = phase * kPi / 2 + i * kPi / 4;
-                rays.polygon({{W / 2, H / 2},
-                              {W / 2 + W * 0.6f * std::cos(a - 0.12f), H / 2 + H * 0.6f * std::sin(a - 0.12f)},
-                              {W / 2 + W * 0.6f * std::cos(a + 0.12f), H / 2 + H * 0.6f * std::sin(a + 0.12f)}});
+                rays.polygon(
+                    {{W / 2, H / 2},
+                     {W / 2 + W * 0.6f * std::cos(a - 0.12f), H / 2 + H * 0.6f * std::sin(a - 0.12f)},
+                     {W / 2 + W * 0.6f * std::cos(a + 0.12f), H / 2 + H * 0.6f * std::sin(a + 0.12f)}});
             }
-            c.fill(rays, radial({W / 2, H / 2}, std::max(W, H) * 0.55f, withAlpha(col, 0.8f), withAlpha(col, 0.0f)));
+            c.fill(rays, radial({W / 2, H / 2}, std::max(W, H) * 0.55f, withAlpha(col, 0.8f),
+                                withAlpha(col, 0.0f)));
         }
         Path g;
         g.roundRect(3, 3, W - 6, H - 6, std::min(W, H) * 0.3f);
@@ -584,7 +604,8 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         const Rgba col = colourArg(look, 0, rgb(60, 40, 30));
         Path b;
         b.roundRect(2, 2, W - 4, H - 4, (H - 4) / 2);
-        c.fill(b, rgb(static_cast<int>(col.r * 255), static_cast<int>(col.g * 255), static_cast<int>(col.b * 255), 0.75f));
+        c.fill(b, rgb(static_cast<int>(col.r * 255), static_cast<int>(col.g * 255),
+                      static_cast<int>(col.b * 255), 0.75f));
         c.stroke(b.contours[0], 2, rgb(250, 220, 150), true);
         icon(c, look.get("icon", "coin"), H / 2, H / 2, H - 4, false);
     } else if (p == "overlay") {
@@ -598,8 +619,8 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         c.fill(sky, linear({0, 0}, {W, H}, rgb(120, 60, 200), rgb(240, 120, 60)));
         for (int i = 0; i < 5; ++i)
             drawStarShape(c, 40 + i * (W - 80) / 4, H * 0.25f, 16, rgb(255, 220, 60), rgb(120, 70, 0));
-        drawCaption(c, look.caption.empty() ? "More fun games!" : look.caption, W / 2, H * 0.62f, W * 0.85f, H * 0.2f,
-                    kWhite, rgb(60, 20, 80));
+        drawCaption(c, look.caption.empty() ? "More fun games!" : look.caption, W / 2, H * 0.62f, W * 0.85f,
+                    H * 0.2f, kWhite, rgb(60, 20, 80));
     } else {
         known = false;
         return false;

@@ -12,7 +12,7 @@ namespace assetgen {
 bool paintPicture(Canvas& canvas, const Look& look, std::string& error);
 
 // ---- shared by the painter families ----
-bool namedColour(const std::string& name, Rgba& out);            // "red", "gold", "#rrggbb", ...
+bool namedColour(const std::string& name, Rgba& out); // "red", "gold", "#rrggbb", ...
 Rgba colourArg(const Look& look, size_t wordIndex, const Rgba& fallback);
 void drawPanel(Canvas& c, float x, float y, float w, float h, const Rgba& base, float radius);
 void drawCaption(Canvas& c, const std::string& text, float cx, float cy, float maxW, float maxH,

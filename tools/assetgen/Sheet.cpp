@@ -95,7 +95,8 @@ bool packSheet(const std::vector<std::pair<std::string, const Picture*>>& frames
         }
         return true;
     }
-    error = "the frames do not fit into a " + std::to_string(maxSide) + "x" + std::to_string(maxSide) + " sheet";
+    error =
+        "the frames do not fit into a " + std::to_string(maxSide) + "x" + std::to_string(maxSide) + " sheet";
     return false;
 }
 
@@ -103,11 +104,20 @@ std::string xmlEscape(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        case '"': o += "&quot;"; break;
-        default: o += c;
+        case '&':
+            o += "&amp;";
+            break;
+        case '<':
+            o += "&lt;";
+            break;
+        case '>':
+            o += "&gt;";
+            break;
+        case '"':
+            o += "&quot;";
+            break;
+        default:
+            o += c;
         }
     }
     return o;
@@ -127,9 +137,10 @@ std::string sheetPlist(const PackedSheet& sheet, const std::string& textureFileN
     s += "<plist version=\"1.0\">\n<dict>\n    <key>frames</key>\n    <dict>\n";
     for (const auto& f : sheet.frames) {
         s += "        <key>" + xmlEscape(f.name) + "</key>\n        <dict>\n";
-        s += "            <key>frame</key>\n            <string>{{" + std::to_string(f.x) + "," + std::to_string(f.y) +
-             "},{" + std::to_string(f.w) + "," + std::to_string(f.h) + "}}</string>\n";
-        s += "            <key>offset</key>\n            <string>{" + num(f.offX) + "," + num(f.offY) + "}</string>\n";
+        s += "            <key>frame</key>\n            <string>{{" + std::to_string(f.x) + "," +
+             std::to_string(f.y) + "},{" + std::to_string(f.w) + "," + std::to_string(f.h) + "}}</string>\n";
+        s += "            <key>offset</key>\n            <string>{" + num(f.offX) + "," + num(f.offY) +
+             "}</string>\n";
         s += "            <key>rotated</key>\n            <false/>\n";
         s += "            <key>sourceSize</key>\n            <string>{" + std::to_string(f.srcW) + "," +
              std::to_string(f.srcH) + "}</string>\n";

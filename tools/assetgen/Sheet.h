@@ -1,4 +1,5 @@
-// Sprite sheets: trimming frames, packing them with stb_rect_pack, and the sheet's plist; also PNG/JPG encoding.
+// Sprite sheets: trimming frames, packing them with stb_rect_pack, and the sheet's plist; also PNG/JPG
+// encoding.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +10,25 @@ namespace assetgen {
 
 // A drawn picture: straight RGBA, top row first.
 struct Picture {
-    int width = 0;              ///< pixels across
-    int height = 0;             ///< pixels down
-    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
+    int width = 0;             ///< pixels across
+    int height = 0;            ///< pixels down
+    std::vector<uint8_t> rgba; ///< width * height * 4 bytes
 };
 
 // Where a frame landed in its sheet.
 struct PackedFrame {
-    std::string name;     ///< frame name
-    int x = 0, y = 0;     ///< top-left corner in the sheet, pixels from the top left
-    int w = 0, h = 0;     ///< trimmed size
-    float offX = 0;       ///< centre of the trimmed picture minus centre of the untrimmed box (points, right)
-    float offY = 0;       ///< same, points up
-    int srcW = 0;         ///< untrimmed size
-    int srcH = 0;         ///< untrimmed size
+    std::string name; ///< frame name
+    int x = 0, y = 0; ///< top-left corner in the sheet, pixels from the top left
+    int w = 0, h = 0; ///< trimmed size
+    float offX = 0;   ///< centre of the trimmed picture minus centre of the untrimmed box (points, right)
+    float offY = 0;   ///< same, points up
+    int srcW = 0;     ///< untrimmed size
+    int srcH = 0;     ///< untrimmed size
 };
 
 struct PackedSheet {
-    Picture texture;                  ///< the sheet picture
-    std::vector<PackedFrame> frames;  ///< in the order given
+    Picture texture;                 ///< the sheet picture
+    std::vector<PackedFrame> frames; ///< in the order given
 };
 
 // The smallest box holding every pixel with alpha > 0 (a 1x1 box at the centre for an empty picture).

@@ -38,10 +38,13 @@ float envelope(float t, float total, float attack, float decay) {
     return rise * fall * tail;
 }
 
-float midi(float note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+float midi(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
+}
 
 // A plucked, soft note added into the buffer at `start`; what runs past the end wraps to the start (loops).
-void addNote(std::vector<float>& buf, float start, float freq, float length, float gain, bool wrap, float bright) {
+void addNote(std::vector<float>& buf, float start, float freq, float length, float gain, bool wrap,
+             float bright) {
     const int n = static_cast<int>(buf.size());
     const int s0 = static_cast<int>(start * kSampleRate);
     const int len = static_cast<int>(length * kSampleRate);
@@ -49,7 +52,8 @@ void addNote(std::vector<float>& buf, float start, float freq, float length, flo
         const float t = static_cast<float>(i) / kSampleRate;
         const float env = envelope(t, length, 0.01f, length * 0.35f);
         const float ph = kTwoPi * freq * t;
-        const float v = gain * env * (std::sin(ph) + bright * 0.3f * std::sin(2 * ph) + bright * 0.12f * std::sin(3 * ph));
+        const float v = gain * env *
+                        (std::sin(ph) + bright * 0.3f * std::sin(2 * ph) + bright * 0.12f * std::sin(3 * ph));
         int idx = s0 + i;
         if (idx >= n) {
             if (!wrap)
@@ -82,14 +86,15 @@ void music(const std::string& mood, float seconds, std::vector<float>& out) {
         const float barStart = bar * 4 * beat;
         // Bass on beats 1 and 3.
         addNote(out, barStart, midi(static_cast<float>(root - 24)), beat * 1.8f, 0.22f, true, 0.4f);
-        addNote(out, barStart + 2 * beat, midi(static_cast<float>(root - 24 + 7)), beat * 1.8f, 0.18f, true, 0.4f);
+        addNote(out, barStart + 2 * beat, midi(static_cast<float>(root - 24 + 7)), beat * 1.8f, 0.18f, true,
+                0.4f);
         // Arpeggio: eighth notes (lively) or quarter notes (calm).
         const int steps = lively ? 8 : 4;
         for (int k = 0; k < steps; ++k) {
             const int deg = chord[(k * (lively ? 2 : 1)) % 3] + ((k / 3) % 2) * 12;
             const float t0 = barStart + k * (4 * beat / steps);
-            addNote(out, t0, midi(static_cast<float>(root + deg)), beat * (lively ? 0.8f : 1.6f), lively ? 0.11f : 0.12f,
-                    true, lively ? 0.8f : 0.3f);
+            addNote(out, t0, midi(static_cast<float>(root + deg)), beat * (lively ? 0.8f : 1.6f),
+                    lively ? 0.11f : 0.12f, true, lively ? 0.8f : 0.3f);
         }
         // A melody note on each beat, from the chord plus a passing tone.
         for (int k = 0; k < 4; ++k) {
@@ -98,8 +103,8 @@ void music(const std::string& mood, float seconds, std::vector<float>& out) {
             const int note = root + contour[idx] - (root % 12 == 9 || root % 12 == 5 ? 0 : 0);
             if (!lively && k % 2 == 1)
                 continue;
-            addNote(out, barStart + k * beat, midi(static_cast<float>(note + 12)), beat * (lively ? 0.9f : 1.9f),
-                    0.09f, true, 0.5f);
+            addNote(out, barStart + k * beat, midi(static_cast<float>(note + 12)),
+                    beat * (lively ? 0.9f : 1.9f), 0.09f, true, 0.5f);
         }
         if (lively) { // hi-hat ticks on the off-beats
             Noise nz(static_cast<unsigned>(bar) + 1);
@@ -173,30 +178,36 @@ bool synthesize(const Look& look, float seconds, bool loop, std::vector<float>& 
                 0.3f * noiseLp(900) * envelope(t, T, 0.001f, 0.02f);
         } else if (r == "coin") {
             const float f = t < 0.08f ? 988 : 1319;
-            v = 0.45f * (tone(f, phase) + 0.3f * tone(2 * f, phase2)) * envelope(t < 0.08f ? t : t - 0.08f, T, 0.002f, 0.12f);
+            v = 0.45f * (tone(f, phase) + 0.3f * tone(2 * f, phase2)) *
+                (t < 0.08f ? envelope(t, 0.08f, 0.002f, 0.12f)
+                           : envelope(t - 0.08f, T - 0.08f, 0.002f, 0.12f));
         } else if (r == "fail") { // three falling notes
             const float step = T / 3;
             const int idx = std::min(2, static_cast<int>(t / step));
             const float f = midi(static_cast<float>(67 - idx * 3 - (idx == 2 ? 2 : 0)));
-            v = 0.45f * (tone(f, phase) + 0.25f * tone(f * 2, phase2)) * envelope(t - idx * step, step, 0.01f, step * 0.5f);
+            v = 0.45f * (tone(f, phase) + 0.25f * tone(f * 2, phase2)) *
+                envelope(t - idx * step, step, 0.01f, step * 0.5f);
         } else if (r == "boom") {
             v = 0.9f * (0.7f * noiseLp(400 + 600 * (1 - k)) * 2.5f + 0.5f * tone(60 * (1.6f - k), phase)) *
                 envelope(t, T, 0.003f, T * 0.3f);
         } else if (r == "zap") {
-            v = 0.45f * (tone(1200 - 900 * k, phase) > 0 ? 1.0f : -1.0f) * 0.5f * envelope(t, T, 0.002f, T * 0.4f) +
+            v = 0.45f * (tone(1200 - 900 * k, phase) > 0 ? 1.0f : -1.0f) * 0.5f *
+                    envelope(t, T, 0.002f, T * 0.4f) +
                 0.2f * noiseLp(5000) * envelope(t, T, 0.001f, 0.03f);
         } else if (r == "shimmer") {
-            v = 0.3f * (tone(880 + 880 * k, phase) + tone(1320 + 600 * k, phase2)) * envelope(t, T, 0.05f, T * 0.5f);
+            v = 0.3f * (tone(880 + 880 * k, phase) + tone(1320 + 600 * k, phase2)) *
+                envelope(t, T, 0.05f, T * 0.5f);
         } else if (r == "chime") {
             v = 0.4f * (tone(1568, phase) + 0.5f * tone(2349, phase2)) * envelope(t, T, 0.002f, T * 0.35f);
         } else if (r == "fireball") {
             v = 0.7f * noiseLp(300 + 2500 * k) * 2.0f * envelope(t, T, T * 0.3f, T * 0.35f) +
                 0.3f * tone(80 + 60 * k, phase) * envelope(t, T, 0.05f, T * 0.4f);
         } else if (r == "hum") { // shield
-            v = 0.35f * (tone(220, phase) + 0.5f * tone(331, phase2)) * (0.75f + 0.25f * std::sin(kTwoPi * 6 * t)) *
-                envelope(t, T, 0.05f, T * 0.6f);
+            v = 0.35f * (tone(220, phase) + 0.5f * tone(331, phase2)) *
+                (0.75f + 0.25f * std::sin(kTwoPi * 6 * t)) * envelope(t, T, 0.05f, T * 0.6f);
         } else if (r == "heal") {
-            v = 0.35f * (tone(523 * (1 + k), phase) + 0.4f * tone(784 * (1 + k), phase2)) * envelope(t, T, 0.03f, T * 0.5f);
+            v = 0.35f * (tone(523 * (1 + k), phase) + 0.4f * tone(784 * (1 + k), phase2)) *
+                envelope(t, T, 0.03f, T * 0.5f);
         } else if (r == "crack") { // ice
             v = 0.6f * noiseLp(6000) * envelope(std::fmod(t, 0.07f), 0.07f, 0.001f, 0.015f) * (1 - k) +
                 0.25f * tone(2200, phase) * envelope(t, T, 0.005f, T * 0.3f);
@@ -264,11 +275,12 @@ std::string findLame() {
     return "";
 }
 
-bool encodeMp3(const std::string& lame, const std::string& wavPath, const std::string& mp3Path, std::string& error) {
-    // Fixed arguments: constant 64 kbit/s mono, no replay-gain analysis; the file names come from the manifest
-    // after the generator has checked that they stay inside the output folder.
-    std::vector<std::string> args = {lame, "--quiet", "--noreplaygain", "-m", "m", "-b", "64", "-q", "2",
-                                     wavPath, mp3Path};
+bool encodeMp3(const std::string& lame, const std::string& wavPath, const std::string& mp3Path,
+               std::string& error) {
+    // Fixed arguments: constant 64 kbit/s mono, no replay-gain analysis; the file names come from the
+    // manifest after the generator has checked that they stay inside the output folder.
+    std::vector<std::string> args = {lame, "--quiet", "--noreplaygain", "-m",   "m", "-b", "64",
+                                     "-q", "2",       wavPath,          mp3Path};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -290,8 +302,8 @@ bool encodeMp3(const std::string& lame, const std::string& wavPath, const std::s
         }
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "lame failed on " + wavPath + " (status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
-                ")";
+        error = "lame failed on " + wavPath + " (status " +
+                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
         return false;
     }
     return true;

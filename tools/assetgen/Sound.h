@@ -20,6 +20,7 @@ std::vector<uint8_t> encodeWav(const std::vector<float>& samples);
 std::string findLame();
 
 // Encodes a WAV file into an MP3 with fixed settings, running lame directly (no shell).
-bool encodeMp3(const std::string& lame, const std::string& wavPath, const std::string& mp3Path, std::string& error);
+bool encodeMp3(const std::string& lame, const std::string& wavPath, const std::string& mp3Path,
+               std::string& error);
 
 } // namespace assetgen

@@ -14,10 +14,11 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: assetgen --manifest FILE --out DIR [--check] [--font TTF] [-j N] [--only NAME,NAME...]\n"
-                 "  writes every picture, sheet, particle file, character map and sound of the manifest into DIR;\n"
-                 "  with --check, verifies instead that DIR holds all of them (exit 1 when not).\n");
+    std::fprintf(
+        stderr,
+        "usage: assetgen --manifest FILE --out DIR [--check] [--font TTF] [-j N] [--only NAME,NAME...]\n"
+        "  writes every picture, sheet, particle file, character map and sound of the manifest into DIR;\n"
+        "  with --check, verifies instead that DIR holds all of them (exit 1 when not).\n");
 }
 
 } // namespace
