@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -146,19 +145,21 @@ TEST_F(BoardLayerTest, TheFixtureAndTheDumpShowTheSameBoard) {
 }
 
 TEST_F(BoardLayerTest, TappingOrDraggingANeighbourSwapsAndReportsThePass) {
-    const std::vector<std::pair<const char*, std::function<void(BoardLayerTest*)>>> inputs = {
-        {"tap then tap the neighbour", [](BoardLayerTest* t) { t->tap(0, 2), t->tap(0, 3); }},
-        {"press and slide toward the neighbour", [](BoardLayerTest* t) { t->drag(0, 3, -20, 3); }},
-    };
-    for (const auto& input : inputs) {
+    for (bool byDrag : {false, true}) {
+        const char* name = byDrag ? "press and slide toward the neighbour" : "tap then tap the neighbour";
         open();
         setBoard(kOneLine);
-        input.second(this);
-        EXPECT_EQ(selected(), nullptr) << input.first;
+        if (byDrag) {
+            drag(0, 3, -20, 3);
+        } else {
+            tap(0, 2);
+            tap(0, 3);
+        }
+        EXPECT_EQ(selected(), nullptr) << name;
         frames(11);
-        EXPECT_TRUE(events().empty()) << input.first << ": the swap takes 0.2 s";
+        EXPECT_TRUE(events().empty()) << name << ": the swap takes 0.2 s";
         frames(3);
-        EXPECT_EQ(events(), (Events{"onCombo 1", "onGemExplode 0:3 x1"})) << input.first;
+        EXPECT_EQ(events(), (Events{"onCombo 1", "onGemExplode 0:3 x1"})) << name;
         EXPECT_TRUE(m_board->m_bRemovingGem);
         EXPECT_TRUE(m_board->m_bUserSwapCombo);
         TearDown();
@@ -182,10 +183,10 @@ TEST_F(BoardLayerTest, SelectionFollowsTapsAndRefusesInvincibleAndMineralTargets
     EXPECT_EQ(selected(), nlohmann::json::parse("[3,3]")) << "an invincible neighbour refuses the swap";
     tap(4, 3);
     EXPECT_EQ(selected(), nlohmann::json::parse("[3,3]")) << "a mineral takes no touch";
-    drag(3, 3, 0, 25); // the press deselects (3, 3); the slide finds no selection
-    tap(3, 3);
-    drag(2, 3, 0, 25); // press (2, 3): a neighbour swap... of (3, 3) and (2, 3) is refused? no: it starts
+    drag(3, 3, 0, -25); // pressing the selected gem deselects it, so the slide finds nothing to swap
+    EXPECT_EQ(selected(), nullptr);
     frames(1);
+    EXPECT_TRUE(m_board->enableExchange()) << "nothing moves";
     EXPECT_TRUE(events().empty());
 }
 
