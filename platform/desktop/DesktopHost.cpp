@@ -216,6 +216,9 @@ int runDesktop(const DesktopOptions& options) {
         }
         director.mainLoop(dt);
         SDL_GL_SwapWindow(window);
+        if (options.quitAfterFrames >= 0 && static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
+            director.end();
+        }
     }
 
     // Closing saves: the background handler stores the player's progress.

@@ -23,6 +23,7 @@ void printHelp() {
         "  --assets DIR          asset root (default: the assets folder beside the program)\n"
         "  --headless            run without a window (with --script, or the demo)\n"
         "  --script FILE         run a script headless ('-' reads standard input)\n"
+        "  --frames N            close the window by itself after N frames (smoke tests)\n"
         "  --quiet               do not echo log lines to standard error (headless)\n"
         "  --help                this text\n");
 }
@@ -75,6 +76,14 @@ int main(int argc, char** argv) {
                 return usageError("--assets needs a folder");
             }
             runner.assetRoot = v;
+        } else if (arg == "--frames") {
+            const char* v = value("count");
+            char* end = nullptr;
+            const long long n = v ? std::strtoll(v, &end, 10) : -1;
+            if (!v || *end != '\0' || n < 0) {
+                return usageError("--frames needs a count");
+            }
+            desktop.quitAfterFrames = n;
         } else if (arg == "--scene") {
             if (i + 1 >= argc) {
                 return usageError("--scene needs a name");

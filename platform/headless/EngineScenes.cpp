@@ -119,6 +119,7 @@ void registerEngineHooks() {
                                              return createEngineDemo();
                                          }};
     h.sceneName = [](engine::Scene* scene) { return scene->getName(); };
+    registerHostScenes();
 }
 
 } // namespace gemwall::host

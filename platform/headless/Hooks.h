@@ -40,6 +40,7 @@ struct Hooks {
 // The process-wide registry, filled by registerEngineHooks() and registerGameHooks().
 Hooks& hooks();
 void registerEngineHooks(); // engine test scenes: engine-demo, sheets, stress
+void registerHostScenes();  // the sheets and stress scenes (called by registerEngineHooks)
 void registerGameHooks();   // the game's scenes, commands and sections
 
 } // namespace gemwall::host
