@@ -37,7 +37,8 @@ MenuItem* Menu::itemForWorldPoint(const Vec2& worldPoint) const {
     // Last drawn is on top: ask the children from the end.
     for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item != nullptr && item->isVisible() && item->isEnabled() && item->containsWorldPoint(worldPoint)) {
+        if (item != nullptr && item->isVisible() && item->isEnabled() &&
+            item->containsWorldPoint(worldPoint)) {
             return item;
         }
     }

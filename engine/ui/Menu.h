@@ -51,10 +51,10 @@ public:
 private:
     void endTracking();
 
-    bool m_enabled = true;             ///< a disabled menu claims no touch
-    bool m_tracking = false;           ///< a claimed touch is down
-    int m_touchId = 0;                 ///< the claimed finger
-    RefPtr<MenuItem> m_selectedItem;   ///< the item under the claimed finger, or null
+    bool m_enabled = true;           ///< a disabled menu claims no touch
+    bool m_tracking = false;         ///< a claimed touch is down
+    int m_touchId = 0;               ///< the claimed finger
+    RefPtr<MenuItem> m_selectedItem; ///< the item under the claimed finger, or null
 };
 
 } // namespace engine

@@ -116,8 +116,8 @@ public:
     bool init(Node* label, MenuCallback callback);
 
     Node* getLabel() const { return m_label; }
-    void setLabel(Node* label);            // replaces the label; the content size follows it
-    void updateSizeFromLabel();            // call after the label's text (and so its size) changed
+    void setLabel(Node* label); // replaces the label; the content size follows it
+    void updateSizeFromLabel(); // call after the label's text (and so its size) changed
     void setDisabledColor(const Color3B& color) { m_disabledColor = color; }
     const Color3B& getDisabledColor() const { return m_disabledColor; }
 
@@ -126,10 +126,10 @@ public:
     void setEnabled(bool enabled) override;
 
 private:
-    Node* m_label = nullptr;                  ///< child; the label shown
-    Color3B m_labelColor;                     ///< the label's own colour, shown while enabled
-    Color3B m_disabledColor{126, 126, 126};   ///< the label's colour while disabled
-    float m_restScale = 1;                    ///< the item's scale before it was pressed
+    Node* m_label = nullptr;                ///< child; the label shown
+    Color3B m_labelColor;                   ///< the label's own colour, shown while enabled
+    Color3B m_disabledColor{126, 126, 126}; ///< the label's colour while disabled
+    float m_restScale = 1;                  ///< the item's scale before it was pressed
 };
 
 // An item cycling through sub-items (an on/off switch): each activation shows the next one, then runs the

@@ -1,10 +1,114 @@
 // Wires the game's scenes, sandbox commands and dump sections into the hosts.
-#include "Hooks.h"
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 
+#include "Hooks.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
+#include "engine/scene/Director.h"
+#include "ui/layer/BoardSandbox.h"
 
 namespace gemwall::host {
+namespace {
+
+// Events recorded by a sandbox delegate, kept until a dump reports them (an expect only looks).
+class EventBuffer {
+public:
+    void add(std::vector<std::string> events) {
+        for (auto& e : events) {
+            m_events.push_back(std::move(e));
+        }
+    }
+    // The events since the last dump; forgets them when `consume`.
+    std::vector<std::string> report(bool consume) {
+        std::vector<std::string> out = m_events;
+        if (consume) {
+            m_events.clear();
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_events; ///< oldest first
+};
+
+BoardSandboxScene* runningBoardSandbox() {
+    return dynamic_cast<BoardSandboxScene*>(engine::Director::getInstance().getRunningScene());
+}
+
+bool parseCount(const std::string& text, int low, int high, int* value) {
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high) {
+        return false;
+    }
+    *value = static_cast<int>(v);
+    return true;
+}
+
+void registerBoard(Hooks& h) {
+    h.scenes["board"] = SceneEntry{"board GEMKINDS [mineral]", [](const Args& args, std::string* error) -> engine::Scene* {
+                                       int kinds = 0;
+                                       if (args.empty() || args.size() > 2 || !parseCount(args[0], 1, 7, &kinds) ||
+                                           (args.size() == 2 && args[1] != "mineral")) {
+                                           *error = "GEMKINDS is 1 to 7, optionally followed by 'mineral'";
+                                           return nullptr;
+                                       }
+                                       engine::Scene* scene = createBoardSandboxScene(kinds, args.size() == 2);
+                                       if (scene) {
+                                           scene->setName("board");
+                                       }
+                                       return scene;
+                                   }};
+    // `board ROW0 | ROW1 | ... | ROW6`: every cell of the running board, bottom row first.
+    h.commands["board"] = [](const Args& args, std::string* error) {
+        BoardSandboxScene* sandbox = runningBoardSandbox();
+        if (!sandbox) {
+            *error = "there is no board (start with scene board N)";
+            return false;
+        }
+        std::vector<std::string> rows(1);
+        for (const std::string& word : args) {
+            if (word == "|") {
+                rows.emplace_back();
+            } else {
+                rows.back() += (rows.back().empty() ? "" : " ") + word;
+            }
+        }
+        return setBoardFromTokens(sandbox->getBoard(), rows, error);
+    };
+    for (const char* name : {"hint", "mushroom", "refresh"}) {
+        const std::string command = name;
+        h.commands[command] = [command](const Args& args, std::string* error) {
+            BoardSandboxScene* sandbox = runningBoardSandbox();
+            if (!sandbox) {
+                *error = "there is no board (start with scene board N)";
+                return false;
+            }
+            if (!args.empty()) {
+                *error = "takes no arguments";
+                return false;
+            }
+            return runBoardSandboxCommand(sandbox->getBoard(), command);
+        };
+    }
+    static EventBuffer boardEvents;
+    h.sections.emplace_back("board", [](bool consume) -> std::string {
+        BoardSandboxScene* sandbox = runningBoardSandbox();
+        if (!sandbox) {
+            return "";
+        }
+        boardEvents.add(sandbox->getRecorder()->takeEvents());
+        nlohmann::json board = nlohmann::json::parse(boardJson(sandbox->getBoard(), nullptr), nullptr, false);
+        if (board.is_discarded()) {
+            return "";
+        }
+        board["events"] = boardEvents.report(consume);
+        return board.dump();
+    });
+}
+
+} // namespace
 
 void registerGameHooks() {
     static bool done = false;
@@ -15,11 +119,11 @@ void registerGameHooks() {
     Hooks& h = hooks();
     // What a scene started by name needs from the launch: the configuration and the user data.
     h.gameStartup = [] { LoadHelper::load(); };
-    h.sections.emplace_back("user", [] { return userDataJson(); });
+    h.sections.emplace_back("user", [](bool) { return userDataJson(); });
+    registerBoard(h);
 
-    // Scenes of the road, registered as they are built; a null factory answers "not built yet".
-    for (const char* usage : {"welcome", "help", "theme", "hub", "fight COPY [mineral]", "board GEMKINDS [mineral]",
-                              "field COPY"}) {
+    // Scenes of the road not built yet answer "not built yet".
+    for (const char* usage : {"welcome", "help", "theme", "hub", "fight COPY [mineral]", "field COPY"}) {
         const std::string text = usage;
         const std::string name = text.substr(0, text.find(' '));
         if (!h.scenes.count(name)) {

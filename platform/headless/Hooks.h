@@ -19,8 +19,9 @@ using Args = std::vector<std::string>;
 using SceneFactory = std::function<engine::Scene*(const Args& args, std::string* error)>;
 // Runs a sandbox command; returns false and sets *error when it cannot.
 using CommandHandler = std::function<bool(const Args& args, std::string* error)>;
-// Returns the JSON text of one dump section, or "" when the section does not exist right now.
-using DumpSection = std::function<std::string()>;
+// Returns the JSON text of one dump section, or "" when the section does not exist right now. `consume` is true
+// for a dump (what happened since the last dump is then forgotten) and false for an expect.
+using DumpSection = std::function<std::string(bool consume)>;
 
 struct SceneEntry {
     std::string usage;     ///< e.g. "fight COPY [mineral]"

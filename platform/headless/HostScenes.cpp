@@ -16,6 +16,7 @@
 #include "engine/render/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -202,7 +203,7 @@ engine::Scene* createSheetsScene(const Args& args, std::string* error) {
     const std::string title = sheet.file + "   frames " + std::to_string(shown.first + 1) + "-" +
                               std::to_string(shown.first + shown.count) + " of " +
                               std::to_string(sheet.frames.size()) + "   (page " + std::to_string(page) +
-                              " of 0.." + std::to_string(pages.size() - 1) + ")";
+                              "; pages 0-" + std::to_string(pages.size() - 1) + ")";
     if (engine::LabelTTF* label = fittedLabel(title, 24, 940)) {
         label->setPosition(480, 615);
         scene->addChild(label, 2);
@@ -323,12 +324,33 @@ engine::Scene* createStressScene(const Args& args, std::string* error) {
     return scene;
 }
 
+// `sheets-page PAGE`: turns the running sheets scene to another page; it shows from the next frame on.
+bool turnSheetsPage(const Args& args, std::string* error) {
+    engine::Director& director = engine::Director::getInstance();
+    engine::Scene* running = director.getRunningScene();
+    if (!running || running->getName() != "sheets") {
+        *error = "the running scene is not sheets";
+        return false;
+    }
+    if (args.size() != 1) {
+        *error = "usage: sheets-page PAGE";
+        return false;
+    }
+    engine::Scene* scene = createSheetsScene(args, error);
+    if (!scene) {
+        return false;
+    }
+    director.replaceScene(scene);
+    return true;
+}
+
 } // namespace
 
 void registerHostScenes() {
     Hooks& h = hooks();
     h.scenes["sheets"] = SceneEntry{"sheets [PAGE]", createSheetsScene};
     h.scenes["stress"] = SceneEntry{"stress N", createStressScene};
+    h.commands["sheets-page"] = turnSheetsPage;
 }
 
 } // namespace gemwall::host

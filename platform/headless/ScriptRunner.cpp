@@ -252,7 +252,7 @@ json Session::state(bool consume) {
     j["sounds"] = m_sounds;
     j["host"] = m_host;
     for (const auto& section : hooks().sections) {
-        const std::string text = section.second();
+        const std::string text = section.second(consume);
         if (!text.empty()) {
             j[section.first] = json::parse(text, nullptr, false);
         }

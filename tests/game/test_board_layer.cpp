@@ -234,12 +234,12 @@ TEST_F(BoardLayerTest, CascadesRaiseTheComboCountWhichResetsTwoSecondsAfterTheLa
     // Let every cascade end, then two more seconds: the count starts again.
     for (int i = 0; i < 600 && (m_board->m_bRemovingGem || !m_board->enableExchange()); ++i) {
         frames(1);
-        printf("%d %d %d %d\n", i, m_board->m_nCombo, m_board->m_bRemovingGem, m_board->enableExchange());
     }
     EXPECT_GT(m_board->m_nCombo, 1);
-    seconds(1.9);
+    const double sinceLastPass = m_board->m_fComboDeltaTime;
+    seconds(2.0 - sinceLastPass - 0.05);
     EXPECT_GT(m_board->m_nCombo, 1);
-    seconds(0.2);
+    seconds(0.1);
     EXPECT_EQ(m_board->m_nCombo, 0);
 }
 

@@ -63,14 +63,22 @@ bool neighbourCombo(const CellGrid& grid, int row, int column, int dRow, int dCo
     if (t > ELE_GEM_7) {
         return false;
     }
-    static const int kOffsets[3][2] = {{-2, -1}, {-1, 1}, {1, 2}};
+    // The four cells at -2, -1, +1, +2 along the line, each looked at once.
+    int at[5] = {-1, -1, -1, -1, -1};
+    bool match[5] = {false, false, false, false, false};
+    for (int k = -2; k <= 2; ++k) {
+        const int r = row + k * dRow, c = column + k * dColumn;
+        if (k != 0 && cellInBoard(r, c)) {
+            at[k + 2] = index(r, c);
+            match[k + 2] = partnerMatches(grid, r, c, t);
+        }
+    }
+    static const int kTriples[3][2] = {{-2, -1}, {-1, 1}, {1, 2}};
     bool result = false;
-    for (const auto& pair : kOffsets) {
-        const int r1 = row + pair[0] * dRow, c1 = column + pair[0] * dColumn;
-        const int r2 = row + pair[1] * dRow, c2 = column + pair[1] * dColumn;
-        if (partnerMatches(grid, r1, c1, t) && partnerMatches(grid, r2, c2, t)) {
-            hint.index1 = index(r1, c1);
-            hint.index2 = index(r2, c2);
+    for (const auto& pair : kTriples) {
+        if (match[pair[0] + 2] && match[pair[1] + 2]) {
+            hint.index1 = at[pair[0] + 2];
+            hint.index2 = at[pair[1] + 2];
             result = true;
         }
     }
@@ -504,7 +512,67 @@ void resetInvincibleStatus(CellGrid& grid) {
     }
 }
 
+namespace {
+
+// The move search works on two flat arrays: the type of each cell (-1 when empty) and what it offers as a
+// partner of a line (-1 when empty or a hypercube). It answers exactly as the neighbour tests on the grid.
+struct SearchGrid {
+    int type[kCells];    ///< cell type, -1 for an empty slot
+    int partner[kCells]; ///< type as a line partner, -1 for an empty slot or a hypercube
+
+    explicit SearchGrid(const CellGrid& grid) {
+        for (int i = 0; i < kCells; ++i) {
+            const GemCellState* cell = grid[i];
+            type[i] = cell ? static_cast<int>(cell->m_eleType) : -1;
+            partner[i] = (cell && cell->m_nModifier != MODIFIER_HYPERCUBE) ? type[i] : -1;
+        }
+    }
+    bool canSwap(int a, int b) const {
+        return type[a] >= 0 && type[b] >= 0 && type[a] <= ELE_GEM_7 && type[b] <= ELE_GEM_7;
+    }
+    void swap(int a, int b) {
+        std::swap(type[a], type[b]);
+        std::swap(partner[a], partner[b]);
+    }
+    // The neighbour test along (dRow, dColumn) through (row, column), writing the partners it finds.
+    bool line(int row, int column, int dRow, int dColumn, HintPair& hint) const {
+        const int t = type[index(row, column)];
+        if (t < 0 || t > ELE_GEM_7) {
+            return false;
+        }
+        int at[5] = {-1, -1, -1, -1, -1};
+        bool match[5] = {false, false, false, false, false};
+        for (int k = -2; k <= 2; ++k) {
+            const int r = row + k * dRow, c = column + k * dColumn;
+            if (k != 0 && cellInBoard(r, c)) {
+                at[k + 2] = index(r, c);
+                match[k + 2] = partner[at[k + 2]] == t;
+            }
+        }
+        bool result = false;
+        if (match[0] && match[1]) {
+            hint = {at[0], at[1]};
+            result = true;
+        }
+        if (match[1] && match[3]) {
+            hint = {at[1], at[3]};
+            result = true;
+        }
+        if (match[3] && match[4]) {
+            hint = {at[3], at[4]};
+            result = true;
+        }
+        return result;
+    }
+    bool anyLine(int row, int column, HintPair& hint) const {
+        return line(row, column, 0, 1, hint) || line(row, column, 1, 0, hint);
+    }
+};
+
+} // namespace
+
 bool hasPossibleCombos(CellGrid& grid, int* out, HintPair& hint, bool& hintPair) {
+    SearchGrid search(grid);
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const int here = index(row, column);
@@ -526,20 +594,19 @@ bool hasPossibleCombos(CellGrid& grid, int* out, HintPair& hint, bool& hintPair)
                     continue;
                 }
                 const int there = index(n[0], n[1]);
-                if (!swapGem(grid, here, there)) {
+                if (!search.canSwap(here, there)) {
                     continue;
                 }
-                const bool lineHere =
-                    hasRowCombo(grid, row, column, hint) || hasColumnCombo(grid, row, column, hint);
+                search.swap(here, there);
+                const bool lineHere = search.anyLine(row, column, hint);
                 if (lineHere && out) {
                     *out = there;
                 }
-                const bool lineThere =
-                    hasRowCombo(grid, n[0], n[1], hint) || hasColumnCombo(grid, n[0], n[1], hint);
+                const bool lineThere = search.anyLine(n[0], n[1], hint);
                 if (lineThere && out) {
                     *out = here;
                 }
-                swapGem(grid, here, there);
+                search.swap(here, there);
                 if (lineHere || lineThere) {
                     return true;
                 }

@@ -1,0 +1,139 @@
+// MonsterData: one monster's runtime record.
+#include "datapool/MonsterData.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+
+MonsterData::MonsterData(const ConfigMonsterItem* config) : m_pConfig(config) {
+    if (config == nullptr) {
+        engine::logAssert(__FILE__, "MonsterData", __LINE__, "monster row is null");
+        m_nHp = 5;
+        m_nPendingHp = 5;
+        m_nMaxHp = 0;
+        return;
+    }
+    m_nHp = config->hp;
+    m_nPendingHp = config->hp;
+    m_nMaxHp = config->hp;
+}
+
+MonsterData::~MonsterData() {
+    for (StatusData* status : m_vStatus) {
+        delete status;
+    }
+}
+
+float MonsterData::getWeight() const {
+    return m_pConfig != nullptr ? static_cast<float>(static_cast<unsigned>(m_pConfig->weight)) : 5.0f;
+}
+
+float MonsterData::getMoveVelocity() const {
+    return m_pConfig != nullptr ? static_cast<float>(static_cast<unsigned>(m_pConfig->speed)) : 20.0f;
+}
+
+float MonsterData::getLaunchPosPercent() const {
+    return m_pConfig != nullptr ? m_pConfig->atk_pos : 1.0f;
+}
+
+bool MonsterData::isBoss() const {
+    return m_pConfig != nullptr && m_pConfig->boss;
+}
+
+int MonsterData::getAggress() const {
+    return m_pConfig != nullptr ? m_pConfig->aggression : 1;
+}
+
+int MonsterData::getBeSkillAttackedPriority() const {
+    return m_pConfig != nullptr ? m_pConfig->priority : 1;
+}
+
+int MonsterData::getSkillId() const {
+    return m_pConfig != nullptr ? m_pConfig->skill_id : 0;
+}
+
+bool MonsterData::enableLaunch() const {
+    return m_fAttackTime >= (m_pConfig != nullptr ? m_pConfig->interval : 2.0f);
+}
+
+void MonsterData::addStatusDeltaTime(float dt) {
+    for (StatusData* status : m_vStatus) {
+        status->m_fTime += dt;
+    }
+}
+
+bool MonsterData::isExsitStatus(StatusType type) const {
+    return std::any_of(m_vStatus.begin(), m_vStatus.end(),
+                       [type](const StatusData* status) { return status->getStatusType() == type; });
+}
+
+void MonsterData::addStatus(const ConfigSpriteSkillStatusItem* config) {
+    if (config == nullptr || isExsitStatus(static_cast<StatusType>(config->type))) {
+        return;
+    }
+    m_vStatus.push_back(new StatusData(config));
+}
+
+std::vector<StatusData*> MonsterData::getNewStatus() const {
+    std::vector<StatusData*> out;
+    for (StatusData* status : m_vStatus) {
+        if (!status->m_bDeal) {
+            out.push_back(status);
+        }
+    }
+    return out;
+}
+
+std::vector<StatusData*> MonsterData::getOverStatus() const {
+    std::vector<StatusData*> out;
+    for (StatusData* status : m_vStatus) {
+        if (status->m_bDeal && status->isOver()) {
+            out.push_back(status);
+        }
+    }
+    return out;
+}
+
+void MonsterData::clearOverStatus() {
+    std::vector<StatusData*> kept;
+    for (StatusData* status : m_vStatus) {
+        if (status->m_bDeal && status->isOver()) {
+            delete status;
+        } else {
+            kept.push_back(status);
+        }
+    }
+    m_vStatus.swap(kept);
+}
+
+std::vector<std::string> MonsterData::getMoveAnimateFrames() const {
+    if (m_pConfig == nullptr) {
+        return {};
+    }
+    return {m_pConfig->tex1, m_pConfig->tex2, m_pConfig->tex3};
+}
+
+std::vector<std::string> MonsterData::getAttackAnimateFrames() const {
+    if (m_pConfig == nullptr) {
+        return {};
+    }
+    std::vector<std::string> frames{m_pConfig->atk_tex1, m_pConfig->atk_tex2};
+    if (!m_pConfig->atk_tex3.empty()) {
+        frames.push_back(m_pConfig->atk_tex3);
+    }
+    return frames;
+}
+
+std::vector<std::string> MonsterData::getBeAttackedAnimateFrames() const {
+    if (m_pConfig == nullptr) {
+        return {};
+    }
+    return {m_pConfig->be_atked_tex1};
+}
+
+std::vector<std::string> MonsterData::getRestAnimateFrames() const {
+    if (m_pConfig == nullptr) {
+        return {};
+    }
+    return {m_pConfig->rest_tex1, m_pConfig->rest_tex2};
+}

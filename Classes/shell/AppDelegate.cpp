@@ -1,0 +1,77 @@
+// Launch, background and foreground of the game.
+#include "shell/AppDelegate.h"
+
+#include <algorithm>
+
+#include "datapool/DataPool.h"
+#include "datapool/LoadHelper.h"
+#include "engine/audio/SimpleAudio.h"
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Director.h"
+#include "shell/AAABridge.h"
+#include "shell/GamePlatform.h"
+#include "shell/QelUserDefaultManager.h"
+#include "shell/SoundManager.h"
+
+const ResourceProfile DisplayConstants::kProfile1 = {engine::Size(960, 640), "iphone"};
+const ResourceProfile DisplayConstants::kProfile2 = {engine::Size(960, 640), "iphone"};
+
+ResourceChoice chooseResources(const engine::Size& frameSize) {
+    const ResourceProfile& profile = frameSize.height > DisplayConstants::kProfile1.size.height
+                                         ? DisplayConstants::kProfile2
+                                         : DisplayConstants::kProfile1;
+    ResourceChoice choice;
+    choice.directory = profile.directory;
+    choice.scale = std::min(profile.size.height / DisplayConstants::kDesignHeight,
+                            profile.size.width / DisplayConstants::kDesignWidth);
+    return choice;
+}
+
+bool AppDelegate::onLaunched() {
+    engine::Director& director = engine::Director::getInstance();
+    // The design area is stretched over the whole screen, x and y apart.
+    director.setDesignResolutionSize(DisplayConstants::kDesignWidth, DisplayConstants::kDesignHeight);
+    const ResourceChoice resources = chooseResources(director.getFrameSize());
+    director.setContentScaleFactor(resources.scale);
+    engine::FileUtils::getInstance().setSearchPaths({resources.directory});
+
+    AAABridge::startBanner();
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(DisplayConstants::kFrameInterval);
+
+    LoadHelper::load();
+    GamePlatform::getInstance()->goLoginScene();
+    return true;
+}
+
+void AppDelegate::onEnterBackground() {
+    engine::Director::getInstance().stopAnimation();
+    DataPool::shareInstance()->m_userData.saveUserData();
+    // Say whether the progress really reached the disk: a store that cannot write keeps the changes and tries
+    // again at its next flush.
+    const size_t pending = engine::UserDefault::getInstance().pendingCount();
+    if (pending == 0) {
+        engine::log("application in background: user data saved");
+    } else {
+        engine::log("application in background: user data not on disk yet (%zu changes pending)", pending);
+    }
+    if (QelUserDefaultManager::sharedQelUserDefaultManager()->musicOn) {
+        engine::SimpleAudio::getInstance().pauseBackgroundMusic();
+    }
+}
+
+void AppDelegate::onEnterForeground() {
+    engine::Director::getInstance().startAnimation();
+    if (QelUserDefaultManager::sharedQelUserDefaultManager()->musicOn) {
+        engine::SimpleAudio::getInstance().resumeBackgroundMusic();
+    }
+}
+
+engine::Application* makeGameApplication() {
+    QelUserDefaultManager::destroyInstance();
+    SoundManager::destroyInstance();
+    return new AppDelegate();
+}

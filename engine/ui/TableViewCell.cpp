@@ -1,0 +1,10 @@
+// TableViewCell creation.
+#include "engine/ui/TableViewCell.h"
+
+namespace engine {
+
+TableViewCell* TableViewCell::create() {
+    return createAutoreleased<TableViewCell>();
+}
+
+} // namespace engine

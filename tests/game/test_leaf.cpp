@@ -1,0 +1,98 @@
+// Covers the falling leaves: how many leaves a requested count gives, where they start, and that every leaf
+// that ends its fall is replaced by one of the same tag, so the count never drifts. Run alone with
+// `game_tests --gtest_filter='Leaf*'`.
+#include <set>
+
+#include "engine/scene/Scene.h"
+#include "shell/Leaf.h"
+#include "test_lifecycle_support.h"
+
+namespace {
+
+using shell_test::runFrames;
+using shell_test::ShellFixture;
+
+class LeafTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        shell_test::addFrames({"leaf1.png", "leaf2.png", "leaf3.png", "leaf4.png", "leaf5.png", "leaf6.png"});
+        scene = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(scene);
+    }
+
+    static std::multiset<int> tags(const Leaf* layer) {
+        std::multiset<int> out;
+        for (const engine::Node* child : layer->getChildren()) {
+            out.insert(child->getTag());
+        }
+        return out;
+    }
+
+    engine::Scene* scene = nullptr; ///< the running scene
+};
+
+TEST_F(LeafTest, ACountOutsideZeroToSixGivesThreeLeaves) {
+    struct Case {
+        int requested; ///< passed to create
+        int leaves;    ///< leaves made
+    };
+    const Case cases[] = {{0, 0}, {1, 1}, {5, 5}, {6, 6}, {7, 3}, {9, 3}, {-1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requested);
+        Leaf* layer = Leaf::create(c.requested);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->getLeafCount(), c.leaves);
+        EXPECT_EQ(static_cast<int>(layer->getChildrenCount()), c.leaves);
+        std::multiset<int> expected;
+        for (int tag = 1; tag <= c.leaves; ++tag) {
+            expected.insert(tag);
+        }
+        EXPECT_EQ(tags(layer), expected);
+    }
+}
+
+TEST_F(LeafTest, LeavesStartAboveTheLeftOfTheScreenTurnedAndHalfSize) {
+    Leaf* layer = Leaf::create(6);
+    for (const engine::Node* leaf : layer->getChildren()) {
+        SCOPED_TRACE(leaf->getTag());
+        EXPECT_GT(leaf->getPositionX(), -740.001f);
+        EXPECT_LE(leaf->getPositionX(), -100.0f);
+        EXPECT_GT(leaf->getPositionY(), 599.999f);
+        EXPECT_LT(leaf->getPositionY(), 800.0f);
+        EXPECT_FLOAT_EQ(leaf->getRotation(), 30);
+        EXPECT_FLOAT_EQ(leaf->getScale(), 0.5f);
+        EXPECT_EQ(leaf->getAnchorPoint(), engine::Vec2(0.5f, 3.0f));
+        EXPECT_EQ(leaf->getZOrder(), Leaf::kLeafDepth);
+    }
+}
+
+TEST_F(LeafTest, EveryFallEndsInANewLeafOfTheSameTagSoTheCountStays) {
+    Leaf* layer = Leaf::create(4);
+    scene->addChild(layer, 2);
+    std::set<const engine::Node*> firstLeaves(layer->getChildren().begin(), layer->getChildren().end());
+    const std::multiset<int> startTags = tags(layer);
+
+    // A fall lasts 10 to 20 s: after 21 s every first leaf has been replaced at least once.
+    for (int second = 0; second < 21; ++second) {
+        runFrames(60);
+        EXPECT_EQ(tags(layer), startTags) << "after " << second + 1 << " s";
+    }
+    for (const engine::Node* leaf : layer->getChildren()) {
+        EXPECT_EQ(firstLeaves.count(leaf), 0u) << "leaf " << leaf->getTag() << " never restarted";
+        // Replacements start lower at the left, turned 30 degrees for odd tags and 50 for even ones, then
+        // sway.
+        EXPECT_LE(leaf->getPositionX(), 1280.0f);
+        EXPECT_EQ(leaf->getNumberOfRunningActions(), 2u) << "a fall and a sway";
+    }
+}
+
+TEST_F(LeafTest, ALeafWhosePictureIsMissingIsLeftOut) {
+    engine::SpriteFrameCache::getInstance().removeAll();
+    shell_test::addFrames({"leaf1.png", "leaf3.png"});
+    Leaf* layer = Leaf::create(3);
+    EXPECT_EQ(layer->getLeafCount(), 3);
+    EXPECT_EQ(tags(layer), (std::multiset<int>{1, 3}));
+}
+
+} // namespace
