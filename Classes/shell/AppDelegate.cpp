@@ -50,13 +50,15 @@ bool AppDelegate::onLaunched() {
 void AppDelegate::onEnterBackground() {
     engine::Director::getInstance().stopAnimation();
     DataPool::shareInstance()->m_userData.saveUserData();
-    // Say whether the progress really reached the disk: a store that cannot write keeps the changes and tries
-    // again at its next flush.
-    const size_t pending = engine::UserDefault::getInstance().pendingCount();
-    if (pending == 0) {
+    // A phone may end an app in the background without warning: whatever is still only in memory (values
+    // set but not flushed by any part of the game) goes to the disk now. A store that cannot write keeps the
+    // changes and tries again at its next flush; the log says which happened.
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    if (store.flush()) {
         engine::log("application in background: user data saved");
     } else {
-        engine::log("application in background: user data not on disk yet (%zu changes pending)", pending);
+        engine::log("application in background: user data not on disk yet (%zu changes pending)",
+                    store.pendingCount());
     }
     if (QelUserDefaultManager::sharedQelUserDefaultManager()->musicOn) {
         engine::SimpleAudio::getInstance().pauseBackgroundMusic();

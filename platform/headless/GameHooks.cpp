@@ -5,6 +5,7 @@
 #include "Hooks.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "ui/layer/BoardSandbox.h"
 
@@ -117,8 +118,15 @@ void registerGameHooks() {
     }
     done = true;
     Hooks& h = hooks();
-    // What a scene started by name needs from the launch: the configuration and the user data.
-    h.gameStartup = [] { LoadHelper::load(); };
+    // What a scene started by name needs from the road: the configuration, the user data and the sheets that
+    // the welcome screen loads.
+    h.gameStartup = [] {
+        LoadHelper::load();
+        for (const char* sheet :
+             {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist", "jmeffect.plist", "jmmonsters.plist"}) {
+            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
+        }
+    };
     h.sections.emplace_back("user", [](bool) { return userDataJson(); });
     registerBoard(h);
 

@@ -319,6 +319,9 @@ engine::Scene* createStressScene(const Args& args, std::string* error) {
             engine::LabelTTF::create("stress: " + std::to_string(count) + " sprites", "Arial", 24)) {
         label->setPosition(480, 620);
         scene->addChild(label, 10);
+        engine::LayerColor* band = engine::LayerColor::create(engine::Color4B(0, 0, 0, 150), 960, 40);
+        band->setPosition(0, 600);
+        scene->addChild(band, 9); // keeps the caption readable over the crowd
     }
     engine::log("stress: %ld sprites from %s, %zu walk cycles", count, kStressSheet, cycles.size());
     return scene;

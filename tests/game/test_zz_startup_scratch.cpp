@@ -10,7 +10,7 @@
 TEST(ZZScratch, Scripts) {
     auto& h = gemwall::host::hooks();
     h.makeApplication = [] { return makeGameApplication(); };
-    h.sections.emplace_back("settings", [] { return settingsJson(); });
+    h.sections.emplace_back("settings", [](bool) { return settingsJson(); });
     h.sceneName = [](engine::Scene* s) { return s->getName(); };
     for (const char* name : {"lifecycle_background", "lifecycle_music_off"}) {
         std::ifstream in(std::string(GEMWALL_SOURCE_ROOT) + "/tests/scripts/" + name + ".txt");
