@@ -10,6 +10,7 @@ namespace {
 struct SysState {
     bool fixedRandom = false; ///< use the built-in generator instead of the C library
     uint64_t state48 = 0x1234ABCD330EULL; ///< generator state, 48 bits
+    uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
     bool fixedClock = false;  ///< the clock is virtual
     double clockSeconds = 0;  ///< virtual seconds since 1970
 };
@@ -21,19 +22,27 @@ SysState& st() {
 
 constexpr uint64_t kMask48 = (1ULL << 48) - 1;
 
-long next31() {
-    SysState& s = st();
-    s.state48 = (s.state48 * 0x5DEECE66DULL + 0xBULL) & kMask48;
-    return static_cast<long>(s.state48 >> 17);
+long next31(uint64_t& state) {
+    state = (state * 0x5DEECE66DULL + 0xBULL) & kMask48;
+    return static_cast<long>(state >> 17);
+}
+
+uint64_t seededState(long seed) {
+    return ((static_cast<uint64_t>(seed) & 0xFFFFFFFFULL) << 16 | 0x330EULL) & kMask48;
+}
+
+// 24 bits of a 31-bit draw, so that the float never rounds up to 1.0.
+float unitFrom31(long value) {
+    return static_cast<float>(value >> 7) / static_cast<float>(1 << 24);
 }
 
 } // namespace
 
-long lrand48() { return st().fixedRandom ? next31() : ::lrand48(); }
+long lrand48() { return st().fixedRandom ? next31(st().state48) : ::lrand48(); }
 
 void srand48(long seed) {
     if (st().fixedRandom) {
-        st().state48 = ((static_cast<uint64_t>(seed) & 0xFFFFFFFFULL) << 16 | 0x330EULL) & kMask48;
+        st().state48 = seededState(seed);
     } else {
         ::srand48(seed);
     }
@@ -41,10 +50,9 @@ void srand48(long seed) {
 
 int rand() { return static_cast<int>(lrand48() % (static_cast<long>(RAND_MAX) + 1)); }
 
-float random01() {
-    // 24 bits so that the float never rounds up to 1.0.
-    return static_cast<float>(lrand48() >> 7) / static_cast<float>(1 << 24);
-}
+float random01() { return unitFrom31(lrand48()); }
+
+float effectRandom01() { return unitFrom31(next31(st().effectState48)); }
 
 std::time_t time() {
     if (st().fixedClock) {
@@ -66,6 +74,7 @@ std::tm localtime(std::time_t t) {
 void fixRandom(long seed) {
     st().fixedRandom = true;
     srand48(seed);
+    st().effectState48 = seededState(seed);
 }
 
 void fixClock(std::time_t epoch) {

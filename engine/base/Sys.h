@@ -13,6 +13,9 @@ void srand48(long seed);
 int rand();
 // A uniform number in [0, 1); never 1.0.
 float random01();
+// A uniform number in [0, 1) from a generator of its own, for visual effects (particles): decoration never
+// moves the game's sequence of lrand48 draws. fixRandom seeds it as well.
+float effectRandom01();
 
 // Seconds since 1970.
 std::time_t time();
@@ -20,7 +23,7 @@ std::time_t time();
 std::tm localtime(std::time_t t);
 
 // Test and script control.
-void fixRandom(long seed);         // deterministic generator with this seed (same sequence as the C library)
+void fixRandom(long seed);         // deterministic generators with this seed (same sequence as the C library)
 void fixClock(std::time_t epoch);  // the wall clock starts at epoch and advances only through advanceClock
 void advanceClock(double seconds); // moves a fixed clock forward (the director calls this every frame)
 bool isClockFixed();

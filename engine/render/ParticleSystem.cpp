@@ -1,4 +1,5 @@
-// Particle systems. All randomness comes from engine::sys::random01(), so a fixed seed gives fixed particles.
+// Particle systems. All randomness comes from engine::sys::effectRandom01(): a fixed seed gives fixed particles,
+// and particles never take numbers from the game's own generator.
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 
 // A uniform number in [-1, 1).
 float spread() {
-    return sys::random01() * 2.0f - 1.0f;
+    return sys::effectRandom01() * 2.0f - 1.0f;
 }
 
 float clamp01(float v) {

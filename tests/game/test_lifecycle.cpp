@@ -98,6 +98,7 @@ TEST_F(Lifecycle, BackgroundSavesAndStopsTheLoopAndPausesAndResumesMusicOnlyWhen
                                    : std::vector<std::string>{});
         runFrames(3);
         DataPool::shareInstance()->m_userData.setGold(gold);
+        store().setIntegerForKey("written-without-flush", gold); // a part that left its flush for later
 
         app->onEnterBackground();
         EXPECT_EQ(sounds(), musicOn ? std::vector<std::string>{"pause-music"} : std::vector<std::string>{});
@@ -115,6 +116,7 @@ TEST_F(Lifecycle, BackgroundSavesAndStopsTheLoopAndPausesAndResumesMusicOnlyWhen
         // The gold changed before the background reached the disk: a restart finds it.
         restart();
         EXPECT_EQ(store().getIntegerForKey("user_gold", 0), gold);
+        EXPECT_EQ(store().getIntegerForKey("written-without-flush", 0), gold);
     }
 }
 
