@@ -116,6 +116,34 @@ void BM_StartupToFirstFrameEngineDemo(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrameEngineDemo)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The share of the above that the game's start-up hook takes (configuration, user data, the sheets that the
+// road loads), from cold caches.
+void BM_GameStartupHook(benchmark::State& state) {
+    engine::setLogEcho(false);
+    gemwall::host::registerEngineHooks();
+    gemwall::host::registerGameHooks();
+    if (!hooks().gameStartup) {
+        state.SkipWithError("the game has no start-up hook yet");
+        return;
+    }
+    size_t textures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gemwall::host::EngineSetup setup;
+        setup.assetRoot = GEMWALL_ASSET_ROOT;
+        gemwall::host::setupEngine(setup);
+        state.ResumeTiming();
+        hooks().gameStartup();
+        state.PauseTiming();
+        textures = engine::TextureCache::getInstance().size();
+        gemwall::host::shutdownEngine();
+        forgetLoadedAssets();
+        state.ResumeTiming();
+    }
+    state.counters["textures"] = static_cast<double>(textures);
+}
+BENCHMARK(BM_GameStartupHook)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 // The share of the above that making a headless GL context (and its framebuffer) takes.
 void BM_HeadlessContextCreation(benchmark::State& state) {
     if (!engine::HeadlessGLContext::isAvailable()) {

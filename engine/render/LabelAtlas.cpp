@@ -51,6 +51,7 @@ bool LabelAtlas::init(const std::string& text, Texture2D* texture, int itemWidth
             texture->getPixelsWide(), texture->getPixelsHigh());
         return false;
     }
+    setAnchorPoint(Vec2(0.5f, 0.5f));
     m_texture.reset(texture);
     m_itemWidth = itemWidth;
     m_itemHeight = itemHeight;

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+// Anchored at its centre by default, like the other labels and the sprites.
 class LabelAtlas : public Node {
 public:
     // From a character-map descriptor (texture, itemWidth, itemHeight, firstChar); null with a log line on

@@ -7,7 +7,10 @@
 #include "datapool/UserDataJson.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "shell/AppDelegate.h"
+#include "shell/SettingsJson.h"
 #include "ui/layer/BoardSandbox.h"
+#include "ui/scene/WelcomePlaceholder.h"
 
 namespace gemwall::host {
 namespace {
@@ -127,7 +130,16 @@ void registerGameHooks() {
             engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
         }
     };
+    h.makeApplication = [] { return makeGameApplication(); };
+    h.sections.emplace_back("settings", [](bool) { return settingsJson(); });
     h.sections.emplace_back("user", [](bool) { return userDataJson(); });
+    h.scenes["welcome"] = SceneEntry{"welcome", [](const Args& args, std::string* error) -> engine::Scene* {
+                                         if (!args.empty()) {
+                                             *error = "takes no arguments";
+                                             return nullptr;
+                                         }
+                                         return makeWelcomeScene();
+                                     }};
     registerBoard(h);
 
     // Scenes of the road not built yet answer "not built yet".

@@ -118,6 +118,34 @@ TEST_F(PropertyActionTest, ScaleByMultipliesTheScaleAtItsStartAndBackAgain) {
     EXPECT_FLOAT_EQ(node->getScale(), 0.5f);
 }
 
+TEST_F(PropertyActionTest, AFadeInStartsFromTheOpacityShownSoAStarSetToZeroStaysHiddenUntilItsTurn) {
+    // The result stars: made at opacity 0 and scale 10, they wait, fade in over 0.1 s, sound, then shrink.
+    auto star = stageNode();
+    star->setOpacity(0);
+    star->setScale(10);
+    int sounds = 0;
+    star->runAction(Sequence::create(DelayTime::create(0.7f), FadeIn::create(0.1f),
+                                     CallFunc::create([&sounds]() { ++sounds; }),
+                                     ScaleTo::create(0.5f, 1.0f)));
+    frames(42); // the whole wait: never visible
+    EXPECT_EQ(star->getOpacity(), 0);
+    frames(3);
+    EXPECT_GT(star->getOpacity(), 0);
+    EXPECT_LT(star->getOpacity(), 255);
+    frames(3);
+    EXPECT_EQ(star->getOpacity(), 255);
+    EXPECT_EQ(sounds, 1);
+    frames(30);
+    EXPECT_EQ(star->getScale(), 1.0f);
+
+    // A node caught half-way does not flash: fading in goes on from what it shows.
+    auto half = stageNode();
+    half->setOpacity(128);
+    half->runAction(FadeIn::create(0.1f));
+    frames(1);
+    EXPECT_GT(half->getOpacity(), 128);
+}
+
 TEST_F(PropertyActionTest, ShowHideToggleAndPlaceActAtTheirStep) {
     auto node = stageNode();
     node->runAction(Sequence::create(Hide::create(), DelayTime::create(0.1f), ToggleVisibility::create(),

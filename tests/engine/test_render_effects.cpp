@@ -146,6 +146,22 @@ TEST(ParticleSystems, TheSameSeedGivesTheSameParticles) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+TEST(ParticleSystems, EmittingTakesNoNumbersFromTheGamesGenerator) {
+    // A decoration on a gem must not change which colours the board draws next.
+    sys::fixRandom(7);
+    const long expected[3] = {sys::lrand48(), sys::lrand48(), sys::lrand48()};
+    sys::fixRandom(7);
+    ParticleConfig c = steadyConfig();
+    c.angleVar = 180;
+    c.lifeVar = 0.5f;
+    RefPtr<ParticleSystem> system(ParticleSystem::createWithConfig(c));
+    runFrames(system.get(), 20);
+    ASSERT_GT(system->getParticleCount(), 0u);
+    const long drawn[3] = {sys::lrand48(), sys::lrand48(), sys::lrand48()};
+    EXPECT_EQ(std::vector<long>(drawn, drawn + 3), std::vector<long>(expected, expected + 3));
+    sys::useSystem();
+}
+
 TEST_F(RenderFixture, AParticleFileIsReadAndABadOneGivesNullAndOneLogLine) {
     writePng("fire.png", solid(8, 8, 255, 128, 0), 8, 8);
     writeText("fire.plist",
@@ -281,6 +297,8 @@ TEST_F(RenderFixture, ACharacterMapLabelDrawsOneCellPerCharacter) {
     LabelAtlas* label = LabelAtlas::create("305", "fonts/propNum.plist");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), Size(24, 12));
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f)); // centred, like every label
+    label->setAnchorPoint(Vec2(0, 0));                    // cells counted from the label's own origin
     const DrawList list = visit(label);
     ASSERT_EQ(list.items().size(), 3u);
     // '3' is the fourth cell; '0' the first; each character moves one cell right.

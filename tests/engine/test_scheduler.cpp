@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IntervalCase{0.01f, {2, 3, 4}, kFrame},      // shorter than a frame: still once
                       IntervalCase{0.02f, {3, 5, 7}, 2 * kFrame},  // two frames to reach it
                       IntervalCase{0.1f, {7, 13, 19}, 6 * kFrame}, // monster step
-                      IntervalCase{0.2f, {13, 25}, 12 * kFrame})); // monster layer
+                      IntervalCase{0.2f, {13, 25}, 12 * kFrame},   // monster layer
+                      // Sixty summed frames fall just short of 1.0 in float; the clock still ticks on the 60th.
+                      IntervalCase{1.0f, {61, 121}, 60 * kFrame})); // top-bar clock
 
 TEST_F(SchedulerTest, ALongFrameGivesOneCallWithTheWholeSum) {
     Probe* probe = onStage();
