@@ -43,7 +43,8 @@ bool EffectData::statusEmpty() const {
 }
 
 std::vector<ConfigSpriteSkillStatusItem*> EffectData::getSkillStatus() const {
-    return m_pSkillResult != nullptr ? m_pSkillResult->m_vStatus : std::vector<ConfigSpriteSkillStatusItem*>();
+    return m_pSkillResult != nullptr ? m_pSkillResult->m_vStatus
+                                     : std::vector<ConfigSpriteSkillStatusItem*>();
 }
 
 void EffectData::addBeAttackedMonster(MonsterNode* monster) {

@@ -1,4 +1,5 @@
-// SceneStatusData: one status of the whole battlefield (an ice field or a shield, maybe with a strike companion).
+// SceneStatusData: one status of the whole battlefield (an ice field or a shield, maybe with a strike
+// companion).
 #pragma once
 
 #include <vector>
@@ -29,6 +30,6 @@ public:
     bool isDeal() const;                    // the main status was applied; true without one
     void setDeal(bool deal);
 
-    float m_fAttackTime = 0;             ///< seconds since the companion strike last struck
-    std::vector<StatusData*> m_vStatus;  ///< the statuses, owned
+    float m_fAttackTime = 0;            ///< seconds since the companion strike last struck
+    std::vector<StatusData*> m_vStatus; ///< the statuses, owned
 };

@@ -15,7 +15,8 @@ void appendStatus(SpriteSkillResult* result, int statusId) {
         return;
     }
     const ConfigSpriteSkillStatusItem* row =
-        DataPool::shareInstance()->m_configSpriteSkillStatus.getSpriteSkillStatusItem(static_cast<unsigned>(statusId));
+        DataPool::shareInstance()->m_configSpriteSkillStatus.getSpriteSkillStatusItem(
+            static_cast<unsigned>(statusId));
     if (row != nullptr) {
         // The table's rows are read-only; the result's list keeps the record type the effect layer expects.
         result->m_vStatus.push_back(const_cast<ConfigSpriteSkillStatusItem*>(row));
@@ -55,7 +56,8 @@ SpriteSkillManager* SpriteSkillManager::shareInstance() {
 }
 
 SpriteSkillResult* SpriteSkillManager::getSkillResult(unsigned skillId) {
-    const ConfigSpriteSkillItem* row = DataPool::shareInstance()->m_configSpriteSkill.getConfigSpriteSkillItem(skillId);
+    const ConfigSpriteSkillItem* row =
+        DataPool::shareInstance()->m_configSpriteSkill.getConfigSpriteSkillItem(skillId);
     if (row == nullptr) {
         engine::logAssert(__FILE__, "getSkillResult", __LINE__, "hero skill row is missing");
         return nullptr;

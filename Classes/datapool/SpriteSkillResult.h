@@ -17,10 +17,10 @@ public:
     static SpriteSkillResult* create(ActionType actionType, bool group);
     ~SpriteSkillResult() override = default;
 
-    ActionType m_eActionType = 0;                         ///< the row's "action_type"
-    int m_nDamage = 0;                                    ///< damage to each monster hit
-    int m_nRecovery = 0;                                  ///< wall hit points restored
-    engine::Vec2 m_obGroupPos;                            ///< position of a group effect; always the origin
-    bool m_bGroup = false;                                ///< hits every live monster instead of one
+    ActionType m_eActionType = 0;                        ///< the row's "action_type"
+    int m_nDamage = 0;                                   ///< damage to each monster hit
+    int m_nRecovery = 0;                                 ///< wall hit points restored
+    engine::Vec2 m_obGroupPos;                           ///< position of a group effect; always the origin
+    bool m_bGroup = false;                               ///< hits every live monster instead of one
     std::vector<ConfigSpriteSkillStatusItem*> m_vStatus; ///< statuses applied (status1, status2), not owned
 };

@@ -51,8 +51,8 @@ void logAssert(const char* file, const char* function, int line, const char* mes
         emit(std::string("assert: ") + message);
     }
     char buffer[1024];
-    std::snprintf(buffer, sizeof buffer, "assert: %s function:%s line:%d", file ? file : "", function ? function : "",
-                  line);
+    std::snprintf(buffer, sizeof buffer, "assert: %s function:%s line:%d", file ? file : "",
+                  function ? function : "", line);
     emit(buffer);
 }
 
@@ -63,8 +63,12 @@ int addLogListener(LogListener listener) {
     return id;
 }
 
-void removeLogListener(int id) { state().listeners.erase(id); }
+void removeLogListener(int id) {
+    state().listeners.erase(id);
+}
 
-void setLogEcho(bool echo) { state().echo = echo; }
+void setLogEcho(bool echo) {
+    state().echo = echo;
+}
 
 } // namespace engine

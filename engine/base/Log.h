@@ -26,6 +26,6 @@ void setLogEcho(bool echo);
 #define ENGINE_ASSERT_LOG(cond, message)                                                                     \
     do {                                                                                                     \
         if (!(cond)) {                                                                                       \
-            ::engine::logAssert(__FILE__, __func__, __LINE__, message);                                     \
+            ::engine::logAssert(__FILE__, __func__, __LINE__, message);                                      \
         }                                                                                                    \
     } while (0)

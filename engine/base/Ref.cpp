@@ -10,7 +10,9 @@ namespace engine {
 Ref::Ref() = default;
 Ref::~Ref() = default;
 
-void Ref::retain() { ++m_referenceCount; }
+void Ref::retain() {
+    ++m_referenceCount;
+}
 
 void Ref::release() {
     if (m_referenceCount == 0) {
@@ -33,7 +35,9 @@ AutoreleasePool& AutoreleasePool::getInstance() {
     return *pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     // Releases may delete objects whose destructors autorelease others; those wait for the next drain.

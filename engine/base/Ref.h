@@ -15,9 +15,9 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();              // adds one reference
-    void release();             // drops one reference; deletes the object at zero
-    Ref* autorelease();         // drops one reference when the pool is next drained (end of frame)
+    void retain();      // adds one reference
+    void release();     // drops one reference; deletes the object at zero
+    Ref* autorelease(); // drops one reference when the pool is next drained (end of frame)
     unsigned getReferenceCount() const { return m_referenceCount; }
 
 private:
@@ -29,8 +29,8 @@ class AutoreleasePool {
 public:
     static AutoreleasePool& getInstance();
 
-    void addObject(Ref* object);      // queue one deferred release
-    void drain();                     // release every queued object (objects queued while draining wait)
+    void addObject(Ref* object); // queue one deferred release
+    void drain();                // release every queued object (objects queued while draining wait)
     bool contains(const Ref* object) const;
     size_t size() const { return m_objects.size(); }
 
@@ -42,11 +42,20 @@ private:
 template <class T> class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* object) : m_object(object) { if (m_object) m_object->retain(); }
+    RefPtr(T* object) : m_object(object) {
+        if (m_object)
+            m_object->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
     RefPtr(RefPtr&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
-    ~RefPtr() { if (m_object) m_object->release(); }
-    RefPtr& operator=(RefPtr other) noexcept { std::swap(m_object, other.m_object); return *this; }
+    ~RefPtr() {
+        if (m_object)
+            m_object->release();
+    }
+    RefPtr& operator=(RefPtr other) noexcept {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }

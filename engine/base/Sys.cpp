@@ -8,11 +8,11 @@ namespace engine::sys {
 namespace {
 
 struct SysState {
-    bool fixedRandom = false; ///< use the built-in generator instead of the C library
-    uint64_t state48 = 0x1234ABCD330EULL; ///< generator state, 48 bits
+    bool fixedRandom = false;                   ///< use the built-in generator instead of the C library
+    uint64_t state48 = 0x1234ABCD330EULL;       ///< generator state, 48 bits
     uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
-    bool fixedClock = false;  ///< the clock is virtual
-    double clockSeconds = 0;  ///< virtual seconds since 1970
+    bool fixedClock = false;                    ///< the clock is virtual
+    double clockSeconds = 0;                    ///< virtual seconds since 1970
 };
 
 SysState& st() {
@@ -38,7 +38,9 @@ float unitFrom31(long value) {
 
 } // namespace
 
-long lrand48() { return st().fixedRandom ? next31(st().state48) : ::lrand48(); }
+long lrand48() {
+    return st().fixedRandom ? next31(st().state48) : ::lrand48();
+}
 
 void srand48(long seed) {
     if (st().fixedRandom) {
@@ -48,11 +50,17 @@ void srand48(long seed) {
     }
 }
 
-int rand() { return static_cast<int>(lrand48() % (static_cast<long>(RAND_MAX) + 1)); }
+int rand() {
+    return static_cast<int>(lrand48() % (static_cast<long>(RAND_MAX) + 1));
+}
 
-float random01() { return unitFrom31(lrand48()); }
+float random01() {
+    return unitFrom31(lrand48());
+}
 
-float effectRandom01() { return unitFrom31(next31(st().effectState48)); }
+float effectRandom01() {
+    return unitFrom31(next31(st().effectState48));
+}
 
 std::time_t time() {
     if (st().fixedClock) {
@@ -88,7 +96,9 @@ void advanceClock(double seconds) {
     }
 }
 
-bool isClockFixed() { return st().fixedClock; }
+bool isClockFixed() {
+    return st().fixedClock;
+}
 
 void useSystem() {
     st().fixedRandom = false;

@@ -27,6 +27,6 @@ void fixRandom(long seed);         // deterministic generators with this seed (s
 void fixClock(std::time_t epoch);  // the wall clock starts at epoch and advances only through advanceClock
 void advanceClock(double seconds); // moves a fixed clock forward (the director calls this every frame)
 bool isClockFixed();
-void useSystem();                  // back to the C library and the real clock
+void useSystem(); // back to the C library and the real clock
 
 } // namespace engine::sys

@@ -28,6 +28,15 @@ void appendBytes(void* context, void* data, int size) {
 
 } // namespace
 
+bool probeImage(const unsigned char* data, size_t size, int& width, int& height) {
+    if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
+    int channels = 0;
+    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) == 1 &&
+           width > 0 && height > 0;
+}
+
 bool decodeImage(const unsigned char* data, size_t size, std::vector<uint8_t>& rgba, int& width,
                  int& height) {
     if (data == nullptr || size == 0 || size > static_cast<size_t>(INT_MAX)) {

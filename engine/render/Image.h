@@ -9,6 +9,9 @@
 namespace engine {
 
 // Decodes PNG or JPG bytes into RGBA pixels, top row first. False (and nothing written) when undecodable.
+// Reads only the header of PNG or JPG bytes: the picture's size without decoding it.
+bool probeImage(const unsigned char* data, size_t size, int& width, int& height);
+
 bool decodeImage(const unsigned char* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height);
 
 // Writes RGBA pixels (top row first) as a PNG file. False with one log line on bad sizes or a failed write.

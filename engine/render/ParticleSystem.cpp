@@ -1,5 +1,5 @@
-// Particle systems. All randomness comes from engine::sys::effectRandom01(): a fixed seed gives fixed particles,
-// and particles never take numbers from the game's own generator.
+// Particle systems. All randomness comes from engine::sys::effectRandom01(): a fixed seed gives fixed
+// particles, and particles never take numbers from the game's own generator.
 #include "engine/render/ParticleSystem.h"
 
 #include <algorithm>

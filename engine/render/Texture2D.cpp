@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -30,6 +31,42 @@ bool Texture2D::initWithImageData(const unsigned char* data, size_t size) {
     return initWithPixels(std::move(rgba), w, h, false);
 }
 
+bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes) {
+    int w = 0;
+    int h = 0;
+    if (!probeImage(bytes.data(), bytes.size(), w, h) || w > INT_MAX / 4 / h) {
+        return false;
+    }
+    m_encoded = std::move(bytes);
+    m_pixels.clear();
+    m_width = w;
+    m_height = h;
+    m_premultiplied = false;
+    ++m_revision;
+    return true;
+}
+
+const std::vector<uint8_t>& Texture2D::getPixels() const {
+    if (!m_encoded.empty()) {
+        decodeKeptImage();
+    }
+    return m_pixels;
+}
+
+void Texture2D::decodeKeptImage() const {
+    std::vector<uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    if (!decodeImage(m_encoded.data(), m_encoded.size(), rgba, w, h) || w != m_width || h != m_height) {
+        // The header promised a picture the data does not hold: show it transparent rather than fail later.
+        log("Texture2D: %s is damaged; drawn transparent", m_path.empty() ? "an image" : m_path.c_str());
+        rgba.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+    }
+    m_pixels = std::move(rgba);
+    m_encoded.clear();
+    m_encoded.shrink_to_fit();
+}
+
 bool Texture2D::initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha) {
     if (!updatePixels(std::move(rgba), width, height)) {
         return false;
@@ -46,6 +83,7 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
         return false;
     }
     m_pixels = std::move(rgba);
+    m_encoded.clear();
     m_width = width;
     m_height = height;
     ++m_revision;

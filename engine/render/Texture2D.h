@@ -27,6 +27,10 @@ public:
 
     // Decodes PNG or JPG bytes; false when they are not an image.
     bool initWithImageData(const unsigned char* data, size_t size);
+    // Keeps PNG or JPG bytes and reads only their size; the pixels are decoded when first asked for (most
+    // headless runs never draw, and a screen that loads a sheet may never show half of it). False when the
+    // bytes do not start like an image.
+    bool initWithEncodedImage(std::vector<uint8_t> bytes);
     // Takes RGBA pixels, top row first; false when the sizes do not match.
     bool initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha = false);
     // Replaces the pixels (a label that re-rasterises); the backend uploads them again.
@@ -34,7 +38,8 @@ public:
 
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
-    const std::vector<uint8_t>& getPixels() const { return m_pixels; } // RGBA, top row first
+    const std::vector<uint8_t>& getPixels() const; // RGBA, top row first; decodes kept image bytes first
+    bool isDecoded() const { return m_encoded.empty(); }
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
     unsigned getRevision() const { return m_revision; } // grows whenever the pixels change
@@ -49,12 +54,15 @@ public:
     unsigned m_glRevision = 0; ///< revision of the pixels the backend uploaded
 
 private:
-    std::vector<uint8_t> m_pixels; ///< RGBA, top row first
-    int m_width = 0;               ///< pixels across
-    int m_height = 0;              ///< pixels down
-    bool m_premultiplied = false;  ///< colour channels already multiplied by alpha
-    unsigned m_revision = 1;       ///< changes with every new set of pixels
-    std::string m_path;            ///< resolved file path, empty for textures made in memory
+    void decodeKeptImage() const;
+
+    mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
+    mutable std::vector<uint8_t> m_encoded; ///< image bytes not decoded yet (empty once decoded)
+    int m_width = 0;                        ///< pixels across
+    int m_height = 0;                       ///< pixels down
+    bool m_premultiplied = false;           ///< colour channels already multiplied by alpha
+    unsigned m_revision = 1;                ///< changes with every new set of pixels
+    std::string m_path;                     ///< resolved file path, empty for textures made in memory
 };
 
 } // namespace engine

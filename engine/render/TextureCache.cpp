@@ -31,11 +31,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         m_nameToPath[name] = path;
         return cached->second.get();
     }
-    const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
+    std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(path);
     RefPtr<Texture2D> texture;
     texture.reset(new Texture2D());
     texture->release(); // the RefPtr holds the only reference
-    if (bytes.empty() || !texture->initWithImageData(bytes.data(), bytes.size())) {
+    if (bytes.empty() || !texture->initWithEncodedImage(std::move(bytes))) {
         if (m_loggedBad.insert(path).second) {
             log("TextureCache: %s is not a readable PNG or JPG image", name.c_str());
         }

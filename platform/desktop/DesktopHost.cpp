@@ -21,7 +21,7 @@
 namespace gemwall::host {
 namespace {
 
-constexpr int kTouchId = 0;          // the mouse acts as one finger
+constexpr int kTouchId = 0;           // the mouse acts as one finger
 constexpr float kMaxFrameTime = 0.1f; // a stall or a return from the background never jumps the game
 
 std::string defaultStorePath() {
@@ -53,7 +53,7 @@ bool startGame(const DesktopOptions& options, std::unique_ptr<engine::Applicatio
                      it == h.scenes.end() ? "is unknown" : "is not built yet");
         return false;
     }
-    if (h.gameStartup) {
+    if (h.gameStartup && it->second.gameScene) {
         h.gameStartup();
     }
     std::string error;
@@ -95,8 +95,9 @@ int runDesktop(const DesktopOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow("gemwall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("gemwall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 640,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         std::fprintf(stderr, "gemwall: cannot open a window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -216,7 +217,8 @@ int runDesktop(const DesktopOptions& options) {
         }
         director.mainLoop(dt);
         SDL_GL_SwapWindow(window);
-        if (options.quitAfterFrames >= 0 && static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
+        if (options.quitAfterFrames >= 0 &&
+            static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
             director.end();
         }
     }

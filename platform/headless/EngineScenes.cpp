@@ -111,13 +111,15 @@ void registerEngineHooks() {
     }
     done = true;
     Hooks& h = hooks();
-    h.scenes["engine-demo"] = SceneEntry{"engine-demo", [](const Args& args, std::string* error) -> engine::Scene* {
+    h.scenes["engine-demo"] = SceneEntry{"engine-demo",
+                                         [](const Args& args, std::string* error) -> engine::Scene* {
                                              if (!args.empty()) {
                                                  *error = "takes no arguments";
                                                  return nullptr;
                                              }
                                              return createEngineDemo();
-                                         }};
+                                         },
+                                         false};
     h.sceneName = [](engine::Scene* scene) { return scene->getName(); };
     registerHostScenes();
 }

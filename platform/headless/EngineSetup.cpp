@@ -25,9 +25,9 @@ namespace {
 
 // The backends the hosts install; kept here so that they outlive every frame that uses them.
 struct Backends {
-    engine::NullBackend null;                       ///< draws nothing (logic runs)
-    std::unique_ptr<engine::HeadlessGLContext> gl;  ///< created on the first screenshot
-    std::unique_ptr<engine::GLES2Backend> gles;     ///< renders into the headless context
+    engine::NullBackend null;                      ///< draws nothing (logic runs)
+    std::unique_ptr<engine::HeadlessGLContext> gl; ///< created on the first screenshot
+    std::unique_ptr<engine::GLES2Backend> gles;    ///< renders into the headless context
 };
 
 Backends& backends() {
@@ -35,7 +35,9 @@ Backends& backends() {
     return b;
 }
 
-bool isDirectory(const std::string& path) { return access((path + "/.").c_str(), F_OK) == 0; }
+bool isDirectory(const std::string& path) {
+    return access((path + "/.").c_str(), F_OK) == 0;
+}
 
 } // namespace
 

@@ -51,19 +51,20 @@ bool parseCount(const std::string& text, int low, int high, int* value) {
 }
 
 void registerBoard(Hooks& h) {
-    h.scenes["board"] = SceneEntry{"board GEMKINDS [mineral]", [](const Args& args, std::string* error) -> engine::Scene* {
-                                       int kinds = 0;
-                                       if (args.empty() || args.size() > 2 || !parseCount(args[0], 1, 7, &kinds) ||
-                                           (args.size() == 2 && args[1] != "mineral")) {
-                                           *error = "GEMKINDS is 1 to 7, optionally followed by 'mineral'";
-                                           return nullptr;
-                                       }
-                                       engine::Scene* scene = createBoardSandboxScene(kinds, args.size() == 2);
-                                       if (scene) {
-                                           scene->setName("board");
-                                       }
-                                       return scene;
-                                   }};
+    h.scenes["board"] =
+        SceneEntry{"board GEMKINDS [mineral]", [](const Args& args, std::string* error) -> engine::Scene* {
+                       int kinds = 0;
+                       if (args.empty() || args.size() > 2 || !parseCount(args[0], 1, 7, &kinds) ||
+                           (args.size() == 2 && args[1] != "mineral")) {
+                           *error = "GEMKINDS is 1 to 7, optionally followed by 'mineral'";
+                           return nullptr;
+                       }
+                       engine::Scene* scene = createBoardSandboxScene(kinds, args.size() == 2);
+                       if (scene) {
+                           scene->setName("board");
+                       }
+                       return scene;
+                   }};
     // `board ROW0 | ROW1 | ... | ROW6`: every cell of the running board, bottom row first.
     h.commands["board"] = [](const Args& args, std::string* error) {
         BoardSandboxScene* sandbox = runningBoardSandbox();

@@ -19,22 +19,23 @@ using Args = std::vector<std::string>;
 using SceneFactory = std::function<engine::Scene*(const Args& args, std::string* error)>;
 // Runs a sandbox command; returns false and sets *error when it cannot.
 using CommandHandler = std::function<bool(const Args& args, std::string* error)>;
-// Returns the JSON text of one dump section, or "" when the section does not exist right now. `consume` is true
-// for a dump (what happened since the last dump is then forgotten) and false for an expect.
+// Returns the JSON text of one dump section, or "" when the section does not exist right now. `consume` is
+// true for a dump (what happened since the last dump is then forgotten) and false for an expect.
 using DumpSection = std::function<std::string(bool consume)>;
 
 struct SceneEntry {
     std::string usage;     ///< e.g. "fight COPY [mineral]"
     SceneFactory factory;  ///< null: named by design but not built yet
+    bool gameScene = true; ///< runs the game's start-up first (engine test scenes do not need it)
 };
 
 struct Hooks {
-    std::map<std::string, SceneEntry> scenes;          ///< `scene NAME` and `--scene NAME`
-    std::map<std::string, CommandHandler> commands;    ///< sandbox commands (`hint`, `hit`, `board`, ...)
+    std::map<std::string, SceneEntry> scenes;       ///< `scene NAME` and `--scene NAME`
+    std::map<std::string, CommandHandler> commands; ///< sandbox commands (`hint`, `hit`, `board`, ...)
     std::vector<std::pair<std::string, DumpSection>> sections; ///< extra dump keys, in output order
     std::function<engine::Application*()> makeApplication; ///< a new application object (the host owns it)
     std::function<void()> gameStartup; ///< the launch steps up to (not including) the first scene
-    std::function<std::string(engine::Scene*)> sceneName;          ///< the dump's `scene`
+    std::function<std::string(engine::Scene*)> sceneName;           ///< the dump's `scene`
     std::function<std::vector<std::string>(engine::Scene*)> popups; ///< the dump's `popups`, bottom first
 };
 

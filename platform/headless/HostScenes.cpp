@@ -351,8 +351,8 @@ bool turnSheetsPage(const Args& args, std::string* error) {
 
 void registerHostScenes() {
     Hooks& h = hooks();
-    h.scenes["sheets"] = SceneEntry{"sheets [PAGE]", createSheetsScene};
-    h.scenes["stress"] = SceneEntry{"stress N", createStressScene};
+    h.scenes["sheets"] = SceneEntry{"sheets [PAGE]", createSheetsScene, false};
+    h.scenes["stress"] = SceneEntry{"stress N", createStressScene, false};
     h.commands["sheets-page"] = turnSheetsPage;
 }
 

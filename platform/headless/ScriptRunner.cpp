@@ -146,15 +146,15 @@ private:
     void expect(const std::vector<std::string>& words, const std::string& line);
     void screenshot(const std::vector<std::string>& words);
 
-    const RunnerOptions& m_options;       ///< command-line options
-    std::ostream& m_out;                  ///< where dumps go
-    int m_logListener = 0;                ///< id of our log listener
-    std::vector<std::string> m_log;       ///< log lines since the last dump
-    std::vector<std::string> m_sounds;    ///< audio calls since the last dump
-    std::vector<std::string> m_host;      ///< host calls since the last dump
-    std::string m_storePath;              ///< store file ("" in memory)
+    const RunnerOptions& m_options;             ///< command-line options
+    std::ostream& m_out;                        ///< where dumps go
+    int m_logListener = 0;                      ///< id of our log listener
+    std::vector<std::string> m_log;             ///< log lines since the last dump
+    std::vector<std::string> m_sounds;          ///< audio calls since the last dump
+    std::vector<std::string> m_host;            ///< host calls since the last dump
+    std::string m_storePath;                    ///< store file ("" in memory)
     std::vector<std::vector<std::string>> m_kv; ///< kv lines waiting for the store
-    bool m_started = false;               ///< launch or scene ran
+    bool m_started = false;                     ///< launch or scene ran
     std::unique_ptr<engine::Application> m_app; ///< the game's application, when there is one
 };
 
@@ -213,7 +213,7 @@ void Session::startScene(const std::vector<std::string>& words) {
     if (hooks().makeApplication) {
         m_app.reset(hooks().makeApplication());
     }
-    if (hooks().gameStartup) {
+    if (hooks().gameStartup && it->second.gameScene) {
         hooks().gameStartup();
     }
     const Args args(words.begin() + 2, words.end());
@@ -350,7 +350,8 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         } else if (type != "text") {
             throw ScriptError{kRunScriptError, "kv TYPE is bool, int, float or text, not '" + type + "'"};
         }
-        std::vector<std::string> entry = {"kv", type, words[2], type == "text" ? restOfLine(line, 3) : words[3]};
+        std::vector<std::string> entry = {"kv", type, words[2],
+                                          type == "text" ? restOfLine(line, 3) : words[3]};
         m_kv.push_back(entry);
     } else if (cmd == "launch") {
         requireBeforeStart(cmd);

@@ -7,9 +7,9 @@
 namespace gemwall::host {
 
 struct RunnerOptions {
-    std::string assetRoot;   ///< folder of the generated assets
-    std::string storePath;   ///< key-value store file ("" keeps the store in memory)
-    bool echoLog = true;     ///< also write log lines to standard error
+    std::string assetRoot; ///< folder of the generated assets
+    std::string storePath; ///< key-value store file ("" keeps the store in memory)
+    bool echoLog = true;   ///< also write log lines to standard error
 };
 
 // Exit statuses of a run.

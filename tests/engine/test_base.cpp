@@ -1,5 +1,5 @@
-// The base module: the random and wall-clock seam, the log and the never-fatal assertion log, and the edges of
-// rectangles. Run only these: engine_tests --gtest_filter='Sys*:Log*:RectEdges*'
+// The base module: the random and wall-clock seam, the log and the never-fatal assertion log, and the edges
+// of rectangles. Run only these: engine_tests --gtest_filter='Sys*:Log*:RectEdges*'
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -102,7 +102,8 @@ TEST(Log, TheAssertionLogWritesTheMessageThenTheLocationAndExecutionGoesOn) {
     EXPECT_TRUE(reached);
     ASSERT_EQ(log.lines.size(), 5u);
     EXPECT_EQ(log.lines[0], "assert: no copy row");
-    EXPECT_EQ(log.lines[1], "assert: jni/../../Classes/datapool/ConfigCopyProp function:loadCopyProp line:57");
+    EXPECT_EQ(log.lines[1],
+              "assert: jni/../../Classes/datapool/ConfigCopyProp function:loadCopyProp line:57");
     EXPECT_EQ(log.lines[2], "assert: jni/../../Classes/monster/MonsterNode function:init line:9");
     EXPECT_EQ(log.lines[3], "assert: arithmetic");
     EXPECT_EQ(log.countContaining("function:TestBody line:"), 1u);

@@ -3,43 +3,30 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
+using engine_test::LogCapture;
+using engine_test::TempDir;
+using engine_test::writeFile;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines; // every line written while alive
-    int id;
-    LogCapture() : id(engine::addLogListener([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogListener(id); }
-    size_t countContaining(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& line : lines) {
-            n += line.find(text) != std::string::npos;
-        }
-        return n;
-    }
-};
-
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // A temporary folder holding an asset root "root" (with an "iphone" sub-folder) and a secret file beside it.
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gemwall-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
+        m_tmp = std::make_unique<TempDir>("files");
+        ASSERT_TRUE(m_tmp->ok());
+        base = m_tmp->path();
         root = base / "root";
         writeFile(root / "a.txt", "root a");
         writeFile(root / "iphone" / "a.txt", "iphone a");
@@ -54,12 +41,13 @@ protected:
     }
     void TearDown() override {
         files().resetForTests();
-        fs::remove_all(base);
+        m_tmp.reset();
     }
     static FileUtils& files() { return FileUtils::getInstance(); }
 
-    fs::path base; // the temporary folder
-    fs::path root; // the asset root inside it
+    std::unique_ptr<TempDir> m_tmp; // owns the temporary folder
+    fs::path base;                  // the temporary folder
+    fs::path root;                  // the asset root inside it
 };
 
 TEST_F(FileUtilsTest, ResolvesNamesInsideTheRootWithTheSearchPathFirst) {

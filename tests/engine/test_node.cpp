@@ -13,6 +13,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
+#include "support/recording_node.h"
 
 using namespace engine;
 
@@ -21,36 +22,12 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 using Log = std::vector<std::string>;
 
-// A node that logs its drawing and its stage hooks under a name.
-class Named : public Node {
-public:
-    static Named* create(Log* log, const std::string& name) {
-        Named* node = createAutoreleased<Named>();
-        node->m_log = log;
-        node->m_name = name;
-        return node;
-    }
-    void draw(DrawList&, const AffineTransform&) override { note("draw"); }
-    void onEnter() override {
-        note("enter");
-        Node::onEnter();
-    }
-    void onExit() override {
-        note("exit");
-        Node::onExit();
-    }
-    void tick(float) { ++ticks; }
-    int ticks = 0; ///< tick() calls
+using Named = engine_test::RecordingNode;
 
-private:
-    void note(const char* what) {
-        if (m_log != nullptr) {
-            m_log->push_back(m_name + "." + what);
-        }
-    }
-    Log* m_log = nullptr;
-    std::string m_name;
-};
+// A node that logs its drawing and its stage hooks under a name.
+Named* named(Log* log, const std::string& name) {
+    return Named::create(log, name, Named::kStage | Named::kDraw);
+}
 
 std::string names(const Node* parent) {
     std::string out;
@@ -152,12 +129,12 @@ TEST(NodeTree, ADestroyedNodeReleasesItsChildren) {
 
 TEST(NodeDraw, NegativeZChildrenDrawUnderTheNodeAndHiddenSubtreesAreSkipped) {
     Log log;
-    RefPtr<Named> root(Named::create(&log, "root"));
-    root->addChild(Named::create(&log, "over"), 1);
-    root->addChild(Named::create(&log, "under"), -1);
-    root->addChild(Named::create(&log, "level"), 0);
-    Named* hidden = Named::create(&log, "hidden");
-    hidden->addChild(Named::create(&log, "hiddenChild"));
+    RefPtr<Named> root(named(&log, "root"));
+    root->addChild(named(&log, "over"), 1);
+    root->addChild(named(&log, "under"), -1);
+    root->addChild(named(&log, "level"), 0);
+    Named* hidden = named(&log, "hidden");
+    hidden->addChild(named(&log, "hiddenChild"));
     hidden->setVisible(false);
     root->addChild(hidden, -2);
     DrawList list;
@@ -289,15 +266,15 @@ TEST(NodeTransformTree, TheBoundingBoxIsTheTransformedContentInTheParent) {
 
 TEST_F(NodeTest, EnteringAndLeavingRunThroughTheSubtreeAndAddingToTheStageEntersAtOnce) {
     Log log;
-    RefPtr<Named> branch(Named::create(&log, "branch"));
-    branch->addChild(Named::create(&log, "leaf"));
+    RefPtr<Named> branch(named(&log, "branch"));
+    branch->addChild(named(&log, "leaf"));
     EXPECT_TRUE(log.empty()); // off stage: no hooks
     m_scene->addChild(branch.get());
     EXPECT_EQ(log, (Log{"branch.enter", "leaf.enter"}));
     EXPECT_TRUE(branch->getChildren()[0]->isRunning());
 
     log.clear();
-    branch->addChild(Named::create(&log, "late")); // parent on stage: enters now
+    branch->addChild(named(&log, "late")); // parent on stage: enters now
     EXPECT_EQ(log, (Log{"late.enter"}));
 
     log.clear();
@@ -308,26 +285,26 @@ TEST_F(NodeTest, EnteringAndLeavingRunThroughTheSubtreeAndAddingToTheStageEnters
 }
 
 TEST_F(NodeTest, ActionsAndTimersOfAnOffStageNodeWaitUntilItEnters) {
-    RefPtr<Named> node(Named::create(nullptr, "n"));
+    RefPtr<Named> node(named(nullptr, "n"));
     node->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
     node->schedule(&Named::tick, 0);
     frames(10);
     EXPECT_EQ(node->getPosition(), Vec2(0, 0));
-    EXPECT_EQ(node->ticks, 0);
+    EXPECT_EQ(node->ticks.size(), 0u);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
 
     m_scene->addChild(node.get());
     frames(15);
     EXPECT_GT(node->getPositionX(), 0);
-    EXPECT_GT(node->ticks, 0);
+    EXPECT_GT(node->ticks.size(), 0u);
 
     // Off stage again without clean-up: frozen where it was, then goes on.
     node->removeFromParentAndCleanup(false);
     const float x = node->getPositionX();
-    const int ticks = node->ticks;
+    const size_t ticks = node->ticks.size();
     frames(30);
     EXPECT_EQ(node->getPositionX(), x);
-    EXPECT_EQ(node->ticks, ticks);
+    EXPECT_EQ(node->ticks.size(), ticks);
     m_scene->addChild(node.get());
     frames(30);
     EXPECT_EQ(node->getPosition(), Vec2(30, 0));
@@ -335,9 +312,9 @@ TEST_F(NodeTest, ActionsAndTimersOfAnOffStageNodeWaitUntilItEnters) {
 }
 
 TEST_F(NodeTest, RemovingASubtreeStopsTheActionsAndTimersOfEveryNodeInIt) {
-    RefPtr<Named> top(Named::create(nullptr, "top"));
-    Named* middle = Named::create(nullptr, "middle");
-    Named* bottom = Named::create(nullptr, "bottom");
+    RefPtr<Named> top(named(nullptr, "top"));
+    Named* middle = named(nullptr, "middle");
+    Named* bottom = named(nullptr, "bottom");
     top->addChild(middle);
     middle->addChild(bottom);
     m_scene->addChild(top.get());
@@ -357,7 +334,7 @@ TEST_F(NodeTest, RemovingASubtreeStopsTheActionsAndTimersOfEveryNodeInIt) {
     m_scene->addChild(top.get()); // back on stage: nothing resumes
     frames(60);
     EXPECT_FALSE(called);
-    EXPECT_EQ(bottom->ticks, 0);
+    EXPECT_EQ(bottom->ticks.size(), 0u);
     EXPECT_LT(bottom->getPositionX(), 3);
 }
 
@@ -365,7 +342,7 @@ TEST_F(NodeTest, CleanupWithoutRemovalFreezesTheTreeButLaterActionsRun) {
     Layer* fight = Layer::create();
     fight->setTouchEnabled(true);
     m_scene->addChild(fight);
-    Named* monster = Named::create(nullptr, "monster");
+    Named* monster = named(nullptr, "monster");
     fight->addChild(monster);
     monster->runAction(MoveBy::create(1, Vec2(60, 0)));
     monster->schedule(&Named::tick, 0);

@@ -5,24 +5,22 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::PlistValue;
+using engine_test::LogCapture;
+using engine_test::TempDir;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines; // every line written while alive
-    int id;
-    LogCapture() : id(engine::addLogListener([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogListener(id); }
-};
 
 const char* kSheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
@@ -158,9 +156,9 @@ TEST(Plist, AcceptsABareDictionaryRoot) {
 class PlistFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gemwall-plist-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
+        m_tmp = std::make_unique<TempDir>("plist");
+        ASSERT_TRUE(m_tmp->ok());
+        base = m_tmp->path();
         fs::create_directories(base / "root" / "iphone");
         std::ofstream(base / "root" / "iphone" / "fire.plist") << kSheet;
         std::ofstream(base / "root" / "broken.plist") << "<plist><dict>";
@@ -171,9 +169,10 @@ protected:
     }
     void TearDown() override {
         engine::FileUtils::getInstance().resetForTests();
-        fs::remove_all(base);
+        m_tmp.reset();
     }
-    fs::path base; // temporary folder with the asset root "root"
+    std::unique_ptr<TempDir> m_tmp; // owns the temporary folder
+    fs::path base;                  // temporary folder with the asset root "root"
 };
 
 TEST_F(PlistFileTest, LoadsThroughTheSearchPaths) {

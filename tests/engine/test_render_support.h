@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace render_test {
 
 namespace fs = std::filesystem;
 
-struct LogCapture {
-    std::vector<std::string> lines; // every line written while alive
-    int id;
-    LogCapture() : id(engine::addLogListener([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogListener(id); }
-    size_t countContaining(const std::string& text) const {
-        size_t n = 0;
-        for (const auto& line : lines) {
-            n += line.find(text) != std::string::npos;
-        }
-        return n;
-    }
-};
+using engine_test::LogCapture;
 
 // RGBA pixels of one colour.
 inline std::vector<uint8_t> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
@@ -51,9 +42,9 @@ inline std::vector<uint8_t> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b,
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gemwall-render-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        m_tmp = std::make_unique<engine_test::TempDir>("render");
+        ASSERT_TRUE(m_tmp->ok());
+        root = m_tmp->path();
         engine::FileUtils::getInstance().resetForTests();
         engine::FileUtils::getInstance().setAssetRoots({root.string()});
         engine::TextureCache::getInstance().removeAll();
@@ -64,7 +55,7 @@ protected:
         engine::SpriteFrameCache::getInstance().removeAll();
         engine::TextureCache::getInstance().removeAll();
         engine::FileUtils::getInstance().resetForTests();
-        fs::remove_all(root);
+        m_tmp.reset();
     }
     void writeText(const std::string& name, const std::string& text) const {
         fs::create_directories((root / name).parent_path());
@@ -90,7 +81,8 @@ protected:
                "</string></dict>";
     }
 
-    fs::path root; ///< the asset root of this test
+    std::unique_ptr<engine_test::TempDir> m_tmp; ///< owns the asset root
+    fs::path root;                               ///< the asset root of this test
 };
 
 } // namespace render_test

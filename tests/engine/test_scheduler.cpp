@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
+#include "support/recording_node.h"
 
 using namespace engine;
 
@@ -15,47 +16,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// A node that records every call of its timers and update in one shared log.
-class Probe : public Node {
-public:
-    struct Call {
-        unsigned long frame; ///< director frame in which the call came
-        float dt;            ///< time passed to the call
-    };
-
-    static Probe* create(std::vector<std::string>* log = nullptr, std::string name = "probe") {
-        Probe* probe = createAutoreleased<Probe>();
-        probe->m_log = log;
-        probe->m_name = std::move(name);
-        return probe;
-    }
-
-    void tick(float dt) {
-        ticks.push_back({Director::getInstance().getFrameCount(), dt});
-        note("tick");
-        if (onTick) {
-            onTick(this);
-        }
-    }
-    void other(float dt) { note("other"); }
-    void update(float dt) override {
-        updates.push_back({Director::getInstance().getFrameCount(), dt});
-        note("update");
-    }
-
-    std::vector<Call> ticks;            ///< tick() calls
-    std::vector<Call> updates;          ///< update() calls
-    std::function<void(Probe*)> onTick; ///< run inside tick()
-
-private:
-    void note(const char* what) {
-        if (m_log != nullptr) {
-            m_log->push_back(m_name + "." + what);
-        }
-    }
-    std::vector<std::string>* m_log = nullptr; ///< shared call log
-    std::string m_name;                        ///< name in the log
-};
+using Probe = engine_test::RecordingNode;
 
 std::vector<unsigned long> framesOf(const std::vector<Probe::Call>& calls) {
     std::vector<unsigned long> frames;
@@ -112,14 +73,15 @@ TEST_P(SchedulerIntervalTest, FiresOnceTheSumReachesTheIntervalWithThatSumThenSt
 
 INSTANTIATE_TEST_SUITE_P(
     Intervals, SchedulerIntervalTest,
-    ::testing::Values(IntervalCase{0, {2, 3, 4, 5}, kFrame},       // every frame
-                      IntervalCase{1.0f / 60, {2, 3, 4}, kFrame},  // the digit counter: one a frame
-                      IntervalCase{0.01f, {2, 3, 4}, kFrame},      // shorter than a frame: still once
-                      IntervalCase{0.02f, {3, 5, 7}, 2 * kFrame},  // two frames to reach it
-                      IntervalCase{0.1f, {7, 13, 19}, 6 * kFrame}, // monster step
-                      IntervalCase{0.2f, {13, 25}, 12 * kFrame},   // monster layer
-                      // Sixty summed frames fall just short of 1.0 in float; the clock still ticks on the 60th.
-                      IntervalCase{1.0f, {61, 121}, 60 * kFrame})); // top-bar clock
+    ::testing::Values(
+        IntervalCase{0, {2, 3, 4, 5}, kFrame},       // every frame
+        IntervalCase{1.0f / 60, {2, 3, 4}, kFrame},  // the digit counter: one a frame
+        IntervalCase{0.01f, {2, 3, 4}, kFrame},      // shorter than a frame: still once
+        IntervalCase{0.02f, {3, 5, 7}, 2 * kFrame},  // two frames to reach it
+        IntervalCase{0.1f, {7, 13, 19}, 6 * kFrame}, // monster step
+        IntervalCase{0.2f, {13, 25}, 12 * kFrame},   // monster layer
+        // Sixty summed frames fall just short of 1.0 in float; the clock still ticks on the 60th.
+        IntervalCase{1.0f, {61, 121}, 60 * kFrame})); // top-bar clock
 
 TEST_F(SchedulerTest, ALongFrameGivesOneCallWithTheWholeSum) {
     Probe* probe = onStage();

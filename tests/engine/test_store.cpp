@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -13,18 +14,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using engine::UserDefault;
+using engine_test::LogCapture;
+using engine_test::TempDir;
 
 namespace {
-
-struct LogCapture {
-    std::vector<std::string> lines; // every line written while alive
-    int id;
-    LogCapture() : id(engine::addLogListener([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { engine::removeLogListener(id); }
-};
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,15 +32,15 @@ std::string readAll(const fs::path& path) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gemwall-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        m_tmp = std::make_unique<TempDir>("store");
+        ASSERT_TRUE(m_tmp->ok());
+        dir = m_tmp->path();
         path = (dir / "store.db").string();
         store().resetForTests();
     }
     void TearDown() override {
         store().resetForTests();
-        fs::remove_all(dir);
+        m_tmp.reset();
     }
     static UserDefault& store() { return UserDefault::getInstance(); }
     // Closes and forgets everything in memory, then opens the file again.
@@ -52,8 +50,9 @@ protected:
         ASSERT_TRUE(store().open(path));
     }
 
-    fs::path dir;     // temporary folder
-    std::string path; // the store file inside it
+    std::unique_ptr<TempDir> m_tmp; // owns the temporary folder
+    fs::path dir;                   // temporary folder
+    std::string path;               // the store file inside it
 };
 
 TEST_F(StoreTest, ValuesOfEveryTypeSurviveAReopen) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
 #include "engine/render/HeadlessGLContext.h"
+#include "engine/render/Image.h"
 #include "headless/ScriptRunner.h"
 
 #include <cstdio>
@@ -19,8 +19,8 @@
 
 namespace {
 
-using gemwall::host::runScript;
 using gemwall::host::RunnerOptions;
+using gemwall::host::runScript;
 
 struct RunResult {
     int status = -1;
@@ -67,7 +67,8 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         {"scene engine-demo extra\n", 2, "test:1: scene engine-demo: takes no arguments"},
         {"scene engine-demo\nscreenshot shot.jpg\n", 2, "test:2: screenshot: the file name must end in .png"},
         {"scene engine-demo\nexpect scene welcome\n", 1, "test:2: expect scene: got \"engine-demo\""},
-        {"scene engine-demo\nexpect nothing.here 1\n", 1, "test:2: expect nothing.here: no value at 'nothing'"},
+        {"scene engine-demo\nexpect nothing.here 1\n", 1,
+         "test:2: expect nothing.here: no value at 'nothing'"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.script);
@@ -110,12 +111,15 @@ struct Picture {
     int width = 0;
     int height = 0;
     // The pixel at a design point (origin bottom left).
-    const uint8_t* at(int x, int y) const { return &rgba[static_cast<size_t>(((height - 1 - y) * width + x) * 4)]; }
+    const uint8_t* at(int x, int y) const {
+        return &rgba[static_cast<size_t>(((height - 1 - y) * width + x) * 4)];
+    }
 };
 
 Picture readPng(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     Picture p;
     engine::decodeImage(bytes.data(), bytes.size(), p.rgba, p.width, p.height);
     return p;
@@ -129,7 +133,8 @@ TEST(ScriptRunner, AScreenshotShowsTheRunningSceneAndChangesAsItMoves) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string first = std::string(folder) + "/first.png";
     const std::string second = std::string(folder) + "/second.png";
-    const RunResult r = run("scene engine-demo\nscreenshot " + first + "\nwait 0.5\nscreenshot " + second + "\n");
+    const RunResult r =
+        run("scene engine-demo\nscreenshot " + first + "\nwait 0.5\nscreenshot " + second + "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     const Picture a = readPng(first);
     const Picture b = readPng(second);

@@ -14,18 +14,14 @@
 
 namespace {
 
-constexpr float kUpdateInterval = 0.2f;       ///< seconds between two periodic updates
-constexpr float kSkillChargeInterval = 0.02f; ///< seconds between two steps of the skill charge
-constexpr int kEndlessCopyId = 25;            ///< the copy the endless generator makes waves for
-constexpr int kShakeAbove = 499;              ///< skill damage above this shakes the board
-constexpr int kBallDamage = 50;               ///< wall damage of the spark ball (kind 4)
+constexpr float kUpdateInterval = 0.2f; ///< seconds between two periodic updates
+constexpr int kEndlessCopyId = 25;      ///< the copy the endless generator makes waves for
 constexpr const char* kShieldSound = "sounds/monster_atk_shield.mp3";
-constexpr const char* kFireFrame = "fire0001.png";
-constexpr const char* kDogFrame = "dogAnimate1.png";
 
 // GBK-encoded assertion texts.
 constexpr const char* kNoWavesText = // "the static table has no waves for this copy"
-    "\xbe\xb2\xcc\xac\xb1\xed\xd6\xd0\xce\xb4\xc5\xe4\xd6\xc3\xb8\xc3\xb8\xb1\xb1\xbe\xb5\xc4\xb2\xa8\xca\xfd";
+    "\xbe\xb2\xcc\xac\xb1\xed\xd6\xd0\xce\xb4\xc5\xe4\xd6\xc3\xb8\xc3\xb8\xb1\xb1\xbe\xb5\xc4\xb2\xa8\xca"
+    "\xfd";
 constexpr const char* kNoMonsterText = // "the static table has no such monster"
     "\xbe\xb2\xcc\xac\xb1\xed\xd6\xd0\xb2\xbb\xb4\xe6\xd4\xda\xb8\xc3\xb9\xd6\xce\xef\xb6\xd4\xcf\xf3";
 constexpr const char* kNoFramesText = // "the monster's frames are empty"
@@ -145,7 +141,8 @@ void MonsterLayer::updateMonsterWave(float dt) {
     }
     m_fTime += dt;
     auto it = m_mMonster.find(m_nWaveIndex);
-    // A wave that is already on the field (the monsters a skill summoned) is passed over, never created twice.
+    // A wave that is already on the field (the monsters a skill summoned) is passed over, never created
+    // twice.
     while (it != m_mMonster.end() && it->second->m_bAppear) {
         ++m_nWaveIndex;
         it = m_mMonster.find(m_nWaveIndex);
@@ -189,7 +186,8 @@ void MonsterLayer::createNewWaveMonster(MonsterDataManager* wave) {
         if (!frames.empty() && engine::SpriteFrameCache::getInstance().hasSpriteFrame(frames[0])) {
             node->setSpriteFrame(engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frames[0]));
         } else if (!frames.empty()) {
-            engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frames[0]); // logs the missing name once
+            engine::SpriteFrameCache::getInstance().getSpriteFrameByName(
+                frames[0]); // logs the missing name once
         }
         node->setAnchorPoint(engine::Vec2(1, 0));
         node->setDelegate(this);
@@ -407,7 +405,8 @@ std::vector<MonsterNode*> MonsterLayer::getSkillGroupAttackMonster() {
     for (MonsterData* data : liveMonsters()) {
         MonsterNode* node = getMonsterNode(data->m_nId);
         if (node == nullptr) {
-            engine::logAssert(__FILE__, "getSkillGroupAttackMonster", __LINE__, "live monster without a sprite");
+            engine::logAssert(__FILE__, "getSkillGroupAttackMonster", __LINE__,
+                              "live monster without a sprite");
             continue;
         }
         out.push_back(node);

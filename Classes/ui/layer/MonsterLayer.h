@@ -38,11 +38,11 @@ public:
 // order over all its waves.
 class MonsterLayer : public engine::Layer, public MonsterNodeDelegate, public ShieldDelegate {
 public:
-    static constexpr int kEndlessTag = 7;        ///< the fight tags the layer of an endless copy with this
-    static constexpr int kTagIceField = 16;      ///< child: the ice field
-    static constexpr int kTagShield = 17;        ///< child: the shield
-    static constexpr int kCasterMarkFrozen = 349525;  ///< tag of a caster frozen during its cast
-    static constexpr int kCasterMarkThawed = 419430;  ///< tag of a caster that walked on after the freeze
+    static constexpr int kEndlessTag = 7;   ///< the fight tags the layer of an endless copy with this
+    static constexpr int kTagIceField = 16; ///< child: the ice field
+    static constexpr int kTagShield = 17;   ///< child: the shield
+    static constexpr int kCasterMarkFrozen = 349525; ///< tag of a caster frozen during its cast
+    static constexpr int kCasterMarkThawed = 419430; ///< tag of a caster that walked on after the freeze
 
     static MonsterLayer* create(int copyId);
     MonsterLayer();
@@ -50,16 +50,16 @@ public:
     bool init(int copyId);
 
     // ---- Lifecycle and waves ----
-    void loadData();                                   // a batch of waves (again for each endless batch)
-    void nextWave();                                   // creates the announced wave's monsters
+    void loadData(); // a batch of waves (again for each endless batch)
+    void nextWave(); // creates the announced wave's monsters
     void createNewWaveMonster(MonsterDataManager* wave);
     float resetMonsterWaveTime(float time, const std::vector<ConfigWaveMonsterItem*>& monsters);
     void updateMonsterWave(float dt);
-    MonsterDataManager* getNextWaveMonsterData();      // the earliest wave due strictly after the clock
+    MonsterDataManager* getNextWaveMonsterData(); // the earliest wave due strictly after the clock
     bool isExsitNextWave();
-    MonsterDataManager* getNextWave();                 // that wave, moving the clock to its due time
+    MonsterDataManager* getNextWave(); // that wave, moving the clock to its due time
     bool isAppearOver();
-    void update(float dt) override;                    // every 0.2 s: waves, statuses, status strikes
+    void update(float dt) override; // every 0.2 s: waves, statuses, status strikes
 
     // ---- Queries for the fight scene ----
     MonsterNode* getMonsterNode(int id);
@@ -86,7 +86,9 @@ public:
     // ---- Monster skills ----
     void setMonsterSituationType(MonsterNode* monster, SituationType situation);
     void updateMonsterSkill(float dt);
-    void setSkillEnable(bool enable) { m_bSkillEnable = enable; } // the ice effect's switch (through the fight)
+    void setSkillEnable(bool enable) {
+        m_bSkillEnable = enable;
+    } // the ice effect's switch (through the fight)
     bool isSkillEnable() const { return m_bSkillEnable; }
     float getSkillTime() const { return m_fSkillTime; }
 
@@ -119,11 +121,13 @@ public:
     std::vector<MonsterNode*> getMonsterNodes() const; // every monster sprite, in child order
 
 private:
-    std::vector<MonsterData*> liveMonsters() const;    // appeared waves not over: alive, not turned, in order
+    std::vector<MonsterData*> liveMonsters() const; // appeared waves not over: alive, not turned, in order
     MonsterData* newMonsterData(const ConfigMonsterItem* config, int row);
-    void announceWave(MonsterDataManager* wave);       // sets the next wave and tells the delegate
-    void checkWavesOver();                             // after a death or a change of sides
-    bool isOnField(const MonsterNode* monster) const { return monster != nullptr && monster->getParent() == this; }
+    void announceWave(MonsterDataManager* wave); // sets the next wave and tells the delegate
+    void checkWavesOver();                       // after a death or a change of sides
+    bool isOnField(const MonsterNode* monster) const {
+        return monster != nullptr && monster->getParent() == this;
+    }
     // Monster skills.
     void strike(MonsterNode* caster, int damage);
     void restoreSituation(MonsterNode* caster);
@@ -141,24 +145,25 @@ private:
     void castBall(MonsterNode* caster);
     void releaseDogs(MonsterNode* caster);
 
-    float m_fTime = 0;                               ///< the wave clock, seconds
-    MonsterLayerDelegate* m_pDelegate = nullptr;     ///< the fight scene, not owned; may be null
-    int m_nCopyId = 0;                               ///< the copy being played
-    int m_nWaveIndex = 1;                            ///< index of the next wave to start
-    int m_nWaveOffset = 0;                           ///< waves of earlier endless batches
-    bool m_bWaitWave = false;                        ///< a wave was announced and waits for nextWave()
-    MonsterDataManager* m_pNextWave = nullptr;       ///< the wave nextWave() creates
-    std::map<int, MonsterDataManager*> m_mMonster;   ///< waves of the current batch by index
-    std::vector<SceneStatusData*> m_vSceneStatus;    ///< battlefield statuses in the order added
-    bool m_bWaveRunning = false;                     ///< the timetable is on
-    int m_nWaveCount = 0;                            ///< waves of the batch plus summons
-    float m_fSkillTime = 0;                          ///< the monster skills' charge, seconds
+    float m_fTime = 0;                                      ///< the wave clock, seconds
+    MonsterLayerDelegate* m_pDelegate = nullptr;            ///< the fight scene, not owned; may be null
+    int m_nCopyId = 0;                                      ///< the copy being played
+    int m_nWaveIndex = 1;                                   ///< index of the next wave to start
+    int m_nWaveOffset = 0;                                  ///< waves of earlier endless batches
+    bool m_bWaitWave = false;                               ///< a wave was announced and waits for nextWave()
+    MonsterDataManager* m_pNextWave = nullptr;              ///< the wave nextWave() creates
+    std::map<int, MonsterDataManager*> m_mMonster;          ///< waves of the current batch by index
+    std::vector<SceneStatusData*> m_vSceneStatus;           ///< battlefield statuses in the order added
+    bool m_bWaveRunning = false;                            ///< the timetable is on
+    int m_nWaveCount = 0;                                   ///< waves of the batch plus summons
+    float m_fSkillTime = 0;                                 ///< the monster skills' charge, seconds
     const ConfigMonsterSkillItem* m_pSkillConfig = nullptr; ///< the latest skill row
-    SituationType m_eSavedSituation = SITUATION_MOVE; ///< the latest caster's situation before its cast
-    bool m_bSkillEnable = true;                      ///< monster skills may strike
-    engine::RefPtr<MonsterNode> m_pSkillMonster;     ///< the latest caster, held so a callback never sees it freed
-    int m_nNextMonsterId = 1;                        ///< id of the next monster created
-    std::vector<std::unique_ptr<MonsterDataManager>> m_vKeptWaves;     ///< every wave created, owned
-    std::vector<std::shared_ptr<MonsterData>> m_vKeptMonsters;         ///< every monster record, shared with sprites
-    std::vector<std::unique_ptr<SceneStatusData>> m_vKeptSceneStatus;  ///< every accepted battlefield status
+    SituationType m_eSavedSituation = SITUATION_MOVE;       ///< the latest caster's situation before its cast
+    bool m_bSkillEnable = true;                             ///< monster skills may strike
+    engine::RefPtr<MonsterNode>
+        m_pSkillMonster;      ///< the latest caster, held so a callback never sees it freed
+    int m_nNextMonsterId = 1; ///< id of the next monster created
+    std::vector<std::unique_ptr<MonsterDataManager>> m_vKeptWaves; ///< every wave created, owned
+    std::vector<std::shared_ptr<MonsterData>> m_vKeptMonsters; ///< every monster record, shared with sprites
+    std::vector<std::unique_ptr<SceneStatusData>> m_vKeptSceneStatus; ///< every accepted battlefield status
 };

@@ -25,23 +25,24 @@ class ShieldLayer : public engine::Layer {
 public:
     static constexpr int kRows = 4; ///< rows of the battlefield
 
-    // Builds the shield for the status (kept alive by its owner); tells the delegate it appeared. Null on failure.
+    // Builds the shield for the status (kept alive by its owner); tells the delegate it appeared. Null on
+    // failure.
     static ShieldLayer* create(SceneStatusData* status, ShieldDelegate* delegate);
     bool init(SceneStatusData* status);
 
-    void startListener();                          // schedules the periodic update every 0.1 s
-    bool enableAttack() const;                     // the status has a strike companion
-    engine::Animate* getBeAttackAnimateAction();   // the two hit frames, 0.2 s each
+    void startListener();                        // schedules the periodic update every 0.1 s
+    bool enableAttack() const;                   // the status has a strike companion
+    engine::Animate* getBeAttackAnimateAction(); // the two hit frames, 0.2 s each
     // Shows a hit in the row and in the second row; values outside 0..3 are ignored.
     void beAttacked(int row, int secondRow);
     void update(float dt) override;
     // Forgets the status and the delegate (their owner is going away); the shield then only removes itself.
     void detach();
 
-    engine::Sprite* getRowSprite(int row) const;   // the picture of a row, or null
+    engine::Sprite* getRowSprite(int row) const; // the picture of a row, or null
 
 private:
-    ShieldDelegate* m_pDelegate = nullptr;               ///< receiver of events, not owned; may be null
-    SceneStatusData* m_pStatus = nullptr;                ///< the status shown, not owned
-    engine::Sprite* m_pRowSprite[kRows] = {};            ///< one picture per row (children)
+    ShieldDelegate* m_pDelegate = nullptr;    ///< receiver of events, not owned; may be null
+    SceneStatusData* m_pStatus = nullptr;     ///< the status shown, not owned
+    engine::Sprite* m_pRowSprite[kRows] = {}; ///< one picture per row (children)
 };

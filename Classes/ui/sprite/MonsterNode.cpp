@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr float kAnimDelay = 0.25f;       ///< seconds per frame of the walk, attack and rest animations
-constexpr float kUpdateInterval = 0.1f;   ///< seconds between two periodic updates
-constexpr float kWalkSpeed = 1.2f;        ///< speed factor a walk starts at
-constexpr float kIceSpeed = 0.5f;         ///< speed factor on the ice field
-constexpr float kBurnInterval = 1.0f;     ///< seconds between two damage ticks of status 1
-constexpr float kRetreatTime = 5.0f;      ///< seconds of the retreat of status 6
+constexpr float kAnimDelay = 0.25f;     ///< seconds per frame of the walk, attack and rest animations
+constexpr float kUpdateInterval = 0.1f; ///< seconds between two periodic updates
+constexpr float kWalkSpeed = 1.2f;      ///< speed factor a walk starts at
+constexpr float kIceSpeed = 0.5f;       ///< speed factor on the ice field
+constexpr float kBurnInterval = 1.0f;   ///< seconds between two damage ticks of status 1
+constexpr float kRetreatTime = 5.0f;    ///< seconds of the retreat of status 6
 constexpr const char* kHitSound = "sounds/hit.mp3";
 constexpr const char* kDieSound = "sounds/ghostdie.mp3";
 
@@ -81,7 +81,8 @@ void MonsterNode::setWalkSpeedFactor(float factor) {
 
 // ---- Animations ----
 
-engine::Animate* MonsterNode::animateOf(const std::vector<std::string>& frames, float delay, const char* function) {
+engine::Animate* MonsterNode::animateOf(const std::vector<std::string>& frames, float delay,
+                                        const char* function) {
     if (frames.empty()) {
         engine::logAssert(__FILE__, function, __LINE__, "frame list is empty");
     }
@@ -110,8 +111,9 @@ engine::Animate* MonsterNode::getBeAttackedAnimateAction() {
     float widest = 0;
     for (const std::string& name : frames) {
         if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(name)) {
-            widest = std::max(widest,
-                              engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name)->getOriginalSize().width);
+            widest = std::max(
+                widest,
+                engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name)->getOriginalSize().width);
         }
     }
     m_fMaxKnockBack = getPositionX() - 0.82f * widest - 10;
@@ -200,17 +202,20 @@ void MonsterNode::beAttackedAction(engine::FiniteTimeAction* callback) {
     hit->setTag(kTagHit);
     runAction(hit);
 
-    std::vector<engine::FiniteTimeAction*> shake{
-        engine::MoveBy::create(0.015f, engine::Vec2(-3, -5)), engine::MoveBy::create(0.03f, engine::Vec2(6, 10)),
-        engine::MoveBy::create(0.03f, engine::Vec2(-6, -10)), engine::MoveBy::create(0.015f, engine::Vec2(3, 5)),
-        engine::MoveBy::create(0.015f, engine::Vec2(3, -5)), engine::MoveBy::create(0.03f, engine::Vec2(-6, 10)),
-        engine::MoveBy::create(0.03f, engine::Vec2(6, -10)), engine::MoveBy::create(0.015f, engine::Vec2(-3, 5))};
+    std::vector<engine::FiniteTimeAction*> shake{engine::MoveBy::create(0.015f, engine::Vec2(-3, -5)),
+                                                 engine::MoveBy::create(0.03f, engine::Vec2(6, 10)),
+                                                 engine::MoveBy::create(0.03f, engine::Vec2(-6, -10)),
+                                                 engine::MoveBy::create(0.015f, engine::Vec2(3, 5)),
+                                                 engine::MoveBy::create(0.015f, engine::Vec2(3, -5)),
+                                                 engine::MoveBy::create(0.03f, engine::Vec2(-6, 10)),
+                                                 engine::MoveBy::create(0.03f, engine::Vec2(6, -10)),
+                                                 engine::MoveBy::create(0.015f, engine::Vec2(-3, 5))};
     const monster::KnockBack room = monster::knockBack(m_nDamage, data->getWeight(), m_fMaxKnockBack);
     if (room.moves) {
-        engine::log("weight:%f,aggress:%d,time:%f,distance:%f", static_cast<double>(data->getWeight()), m_nDamage,
-                    static_cast<double>(room.time), static_cast<double>(room.distance));
-        shake.push_back(
-            engine::EaseExponentialOut::create(engine::MoveBy::create(room.time, engine::Vec2(-room.distance, 0))));
+        engine::log("weight:%f,aggress:%d,time:%f,distance:%f", static_cast<double>(data->getWeight()),
+                    m_nDamage, static_cast<double>(room.time), static_cast<double>(room.distance));
+        shake.push_back(engine::EaseExponentialOut::create(
+            engine::MoveBy::create(room.time, engine::Vec2(-room.distance, 0))));
     }
     runAction(engine::Sequence::createWithArray(shake));
 }
@@ -250,9 +255,9 @@ void MonsterNode::deadAction(engine::FiniteTimeAction* callback) {
     if (m_nBounce == 0) {
         stopAllActions();
         runAction(engine::Sequence::create(
-            engine::Spawn::create(
-                engine::MoveTo::create(0.5f, engine::Vec2(monster::kFlightEndX, static_cast<float>(aim.targetY))),
-                engine::RotateBy::create(0.5f, -720)),
+            engine::Spawn::create(engine::MoveTo::create(0.5f, engine::Vec2(monster::kFlightEndX,
+                                                                            static_cast<float>(aim.targetY))),
+                                  engine::RotateBy::create(0.5f, -720)),
             callback));
         return;
     }
@@ -376,7 +381,8 @@ void MonsterNode::updateNewStatus(float /*dt*/) {
             m_fBurnTime = 0;
             break;
         case STATUS_DIZZY:
-            if (!(m_pMonsterData->isExsitStatus(STATUS_REPEL) && m_pMonsterData->isExsitStatus(STATUS_OWN_USER))) {
+            if (!(m_pMonsterData->isExsitStatus(STATUS_REPEL) &&
+                  m_pMonsterData->isExsitStatus(STATUS_OWN_USER))) {
                 stopMonsterAllAction();
             }
             break;
@@ -384,8 +390,8 @@ void MonsterNode::updateNewStatus(float /*dt*/) {
             stopMonsterAllAction();
             setFlipX(false);
             m_pMonsterData->m_eSituation = SITUATION_MOVE;
-            engine::Action* retreat = engine::MoveBy::create(
-                kRetreatTime, engine::Vec2(-5 * m_pMonsterData->getMoveVelocity(), 0));
+            engine::Action* retreat =
+                engine::MoveBy::create(kRetreatTime, engine::Vec2(-5 * m_pMonsterData->getMoveVelocity(), 0));
             retreat->setTag(kTagRetreat);
             runAction(retreat);
             engine::Action* anim = engine::RepeatForever::create(getMoveAnimateAction());

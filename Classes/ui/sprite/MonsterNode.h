@@ -40,15 +40,15 @@ public:
 class MonsterNode : public engine::Sprite {
 public:
     // Action tags.
-    static constexpr int kTagWalk = 16;       ///< the walk to the attack position (inside a speed factor)
-    static constexpr int kTagWalkAnim = 17;   ///< the walking animation, forever
-    static constexpr int kTagAttack = 18;     ///< the attack animation and its callback (also monster skills)
-    static constexpr int kTagHit = 19;        ///< the hit animation and its callback
-    static constexpr int kTagRest = 20;       ///< the rest animation, forever
-    static constexpr int kTagRetreat = 21;    ///< the retreat of status 6
-    static constexpr int kTagIceBlock = 291;  ///< child: the ice block over a frozen monster
-    static constexpr int kTagIceField = 16;   ///< the layer's child: the ice field
-    static constexpr int kTagShield = 17;     ///< the layer's child: the shield
+    static constexpr int kTagWalk = 16;      ///< the walk to the attack position (inside a speed factor)
+    static constexpr int kTagWalkAnim = 17;  ///< the walking animation, forever
+    static constexpr int kTagAttack = 18;    ///< the attack animation and its callback (also monster skills)
+    static constexpr int kTagHit = 19;       ///< the hit animation and its callback
+    static constexpr int kTagRest = 20;      ///< the rest animation, forever
+    static constexpr int kTagRetreat = 21;   ///< the retreat of status 6
+    static constexpr int kTagIceBlock = 291; ///< child: the ice block over a frozen monster
+    static constexpr int kTagIceField = 16;  ///< the layer's child: the ice field
+    static constexpr int kTagShield = 17;    ///< the layer's child: the shield
 
     // A node without a picture, showing the record; autoreleased. The record is kept alive with the node.
     static MonsterNode* create(MonsterData* data);
@@ -59,9 +59,9 @@ public:
     // Queries.
     int getRowIndex() const;
     bool isOnIce() const { return m_bOnIce; }
-    bool reachEndPos() const;      // the position equals the attack position exactly
-    bool isDead() const;           // hit points 0 or less
-    bool isRunningAction() const;  // a hit reaction (tag 19) runs
+    bool reachEndPos() const;     // the position equals the attack position exactly
+    bool isDead() const;          // hit points 0 or less
+    bool isRunningAction() const; // a hit reaction (tag 19) runs
     // Still a child of a layer: a target held across frames is hit only while this holds.
     bool isOnBattlefield() const { return getParent() != nullptr; }
     MonsterData* getMonsterData() const { return m_pMonsterData; }
@@ -120,25 +120,25 @@ private:
     engine::Animate* animateOf(const std::vector<std::string>& frames, float delay, const char* function);
     void setWalkSpeedFactor(float factor);
 
-    engine::Vec2 m_obEndPos;                          ///< the attack position
-    MonsterData* m_pMonsterData = nullptr;            ///< the monster's record
-    std::shared_ptr<MonsterData> m_keepData;          ///< keeps the record alive while the node lives
-    MonsterNodeDelegate* m_pDelegate = nullptr;       ///< receiver of events, not owned; may be null
-    bool m_bOnIce = false;                            ///< stands on the ice field
-    int m_nSrcX = 0;                                  ///< x the last hit came from
-    int m_nSrcY = 0;                                  ///< y the last hit came from
-    int m_nDstX = 0;                                  ///< x the last hit arrived at
-    int m_nDstY = 0;                                  ///< y the last hit arrived at
-    int m_nBounce = 0;                                ///< edge bounces of the death flight; 0 straight
-    int m_nDamage = 0;                                ///< damage of the last hit
-    float m_fHitDelay = 0;                            ///< seconds per frame of the current hit animation
-    float m_fMaxKnockBack = 0;                        ///< longest knock-back that keeps it on the screen
-    bool m_bMoveRight = false;                        ///< bounce flight heads right
-    bool m_bMoveLeft = false;                         ///< bounce flight heads left
-    bool m_bMoveDown = false;                         ///< bounce flight heads down
-    bool m_bMoveUp = false;                           ///< bounce flight heads up
-    engine::Vec2 m_obBouncePos;                       ///< position at the last bounce step
-    int m_nBounceSpeed = monster::kBounceStartSpeed;  ///< distance of the next bounce step
-    float m_fBurnTime = 0;                            ///< seconds since the last damage tick of status 1
+    engine::Vec2 m_obEndPos;                         ///< the attack position
+    MonsterData* m_pMonsterData = nullptr;           ///< the monster's record
+    std::shared_ptr<MonsterData> m_keepData;         ///< keeps the record alive while the node lives
+    MonsterNodeDelegate* m_pDelegate = nullptr;      ///< receiver of events, not owned; may be null
+    bool m_bOnIce = false;                           ///< stands on the ice field
+    int m_nSrcX = 0;                                 ///< x the last hit came from
+    int m_nSrcY = 0;                                 ///< y the last hit came from
+    int m_nDstX = 0;                                 ///< x the last hit arrived at
+    int m_nDstY = 0;                                 ///< y the last hit arrived at
+    int m_nBounce = 0;                               ///< edge bounces of the death flight; 0 straight
+    int m_nDamage = 0;                               ///< damage of the last hit
+    float m_fHitDelay = 0;                           ///< seconds per frame of the current hit animation
+    float m_fMaxKnockBack = 0;                       ///< longest knock-back that keeps it on the screen
+    bool m_bMoveRight = false;                       ///< bounce flight heads right
+    bool m_bMoveLeft = false;                        ///< bounce flight heads left
+    bool m_bMoveDown = false;                        ///< bounce flight heads down
+    bool m_bMoveUp = false;                          ///< bounce flight heads up
+    engine::Vec2 m_obBouncePos;                      ///< position at the last bounce step
+    int m_nBounceSpeed = monster::kBounceStartSpeed; ///< distance of the next bounce step
+    float m_fBurnTime = 0;                           ///< seconds since the last damage tick of status 1
     engine::RefPtr<engine::FiniteTimeAction> m_deadCallback; ///< the death callback of a bounce flight
 };

@@ -24,7 +24,9 @@ float waveTimeStep(int monsterId);
 int goldReward(int maxHp, bool boss);
 
 // y of a row in the layer.
-inline float rowY(int row) { return kRowHeight * static_cast<float>(row) + kRowBase; }
+inline float rowY(int row) {
+    return kRowHeight * static_cast<float>(row) + kRowBase;
+}
 
 // Start position of a monster in a wave: the first of its row (nth 0) at (50, row y); the n-th further one at
 // (-120 n, 120 row), ten points above its row.
@@ -35,30 +37,30 @@ engine::Vec2 attackPosition(float launchPercent, float width, int row);
 
 // The hit reaction of a monster that keeps hit points.
 struct KnockBack {
-    double velocity = 0;   ///< sqrt(damage) x 600 / weight
-    float time = 0;        ///< velocity / 180: seconds of the knock-back
-    float hitDelay = 0;    ///< time x 1.2: seconds per frame of the hit animation
-    float distance = 0;    ///< velocity^2 / 360, at most the room behind the monster
-    bool moves = false;    ///< there is room behind the monster (maxKnockBack above 0)
+    double velocity = 0; ///< sqrt(damage) x 600 / weight
+    float time = 0;      ///< velocity / 180: seconds of the knock-back
+    float hitDelay = 0;  ///< time x 1.2: seconds per frame of the hit animation
+    float distance = 0;  ///< velocity^2 / 360, at most the room behind the monster
+    bool moves = false;  ///< there is room behind the monster (maxKnockBack above 0)
 };
 KnockBack knockBack(int damage, float weight, float maxKnockBack);
 
-// Where the straight death flight aims: the height at which the line from the hit's source through the monster
-// meets x = -500, and whether the flight heads up or down (left always).
+// Where the straight death flight aims: the height at which the line from the hit's source through the
+// monster meets x = -500, and whether the flight heads up or down (left always).
 struct FlightAim {
-    int targetY = 0;  ///< y at x = -500
-    bool up = false;  ///< the source lay below the destination
+    int targetY = 0;   ///< y at x = -500
+    bool up = false;   ///< the source lay below the destination
     bool down = false; ///< the source lay above the destination
 };
 FlightAim flightAim(int srcX, int srcY, int dstX, int dstY);
 
 // The bouncing death flight, one 0.1-second step at a time.
 struct BounceFlight {
-    int bounces = 0;       ///< edges that may still turn the flight; below 0 the flight ends
-    bool right = false;    ///< moving toward larger x
-    bool left = false;     ///< moving toward smaller x
-    bool up = false;       ///< moving toward larger y
-    bool down = false;     ///< moving toward smaller y
+    int bounces = 0;               ///< edges that may still turn the flight; below 0 the flight ends
+    bool right = false;            ///< moving toward larger x
+    bool left = false;             ///< moving toward smaller x
+    bool up = false;               ///< moving toward larger y
+    bool down = false;             ///< moving toward smaller y
     int speed = kBounceStartSpeed; ///< points of the next step
 };
 // Advances the flight from `position` (the node's centre) for a node of `size` in a window of `win`.
