@@ -259,8 +259,9 @@ void UserData::addMinderalWithCopy(int copyId, bool won) {
 
 void UserData::setBeginnersGuide(bool seen) {
     m_beginnersGuide = seen;
+    // The stored flag is the value given, so a reset of the guide survives a restart like any other value.
     engine::UserDefault& store = engine::UserDefault::getInstance();
-    store.setBoolForKey("begin_guide", true);
+    store.setBoolForKey("begin_guide", seen);
     store.flush();
 }
 

@@ -68,7 +68,7 @@ public:
     void addScoreWithCopy(int copyId, int score, bool added);
     void setCopyMineral(int copyId, bool won);      // only for a copy already in the mineral map
     void addMinderalWithCopy(int copyId, bool won); // set or insert
-    void setBeginnersGuide(bool seen);              // stores "begin_guide" as true at once
+    void setBeginnersGuide(bool seen);              // stores "begin_guide" at once
     void setUserScore(float score);                 // stores "user_score" at once
     void setm_userScoreHighest(float score);        // stores "highest_score" at once
 

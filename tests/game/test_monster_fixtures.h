@@ -105,7 +105,8 @@ protected:
         engine::sys::fixRandom(424242);
         engine::sys::fixClock(1700000000);
         engine::FileUtils::getInstance().setAssetRoots({GEMWALL_ASSET_ROOT});
-        ASSERT_TRUE(pool()->loadTablesFromXml(readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str()));
+        ASSERT_TRUE(pool()->loadTablesFromXml(
+            readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str()));
         ASSERT_TRUE(pool()->loadTablesFromXml(kFixtureTables));
         m_logId = engine::addLogListener([this](const std::string& line) { m_log.push_back(line); });
     }
@@ -115,7 +116,8 @@ protected:
         engine::Director::getInstance().reset();
         engine::AutoreleasePool::getInstance().drain();
         // The layer writes its timetable into the wave rows: put the shipped tables back for other tests.
-        pool()->loadTablesFromXml(readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str());
+        pool()->loadTablesFromXml(
+            readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str());
         engine::sys::useSystem();
     }
 
@@ -151,15 +153,17 @@ protected:
     }
 
     // The first wave's monsters on the field: due at 2 s, created after the 2-second banner.
-    void untilFirstWave() { ASSERT_TRUE(runUntil([this] { return !layer()->getMonsterNodes().empty(); }, 6)); }
+    void untilFirstWave() {
+        ASSERT_TRUE(runUntil([this] { return !layer()->getMonsterNodes().empty(); }, 6));
+    }
 
     MonsterLayer* layer() const { return m_scene->getLayer(); }
     std::vector<std::string> events() { return m_scene->getRecorder()->takeEvents(); }
     MonsterNode* node(int id) const { return layer()->getMonsterNode(id); }
 
-    FieldSandboxScene* m_scene = nullptr;  ///< the running sandbox
-    std::vector<std::string> m_log;        ///< log lines written during the test
-    int m_logId = 0;                       ///< the log listener
+    FieldSandboxScene* m_scene = nullptr; ///< the running sandbox
+    std::vector<std::string> m_log;       ///< log lines written during the test
+    int m_logId = 0;                      ///< the log listener
 };
 
 inline int count(const std::vector<std::string>& lines, const std::string& line) {

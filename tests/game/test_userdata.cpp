@@ -225,6 +225,16 @@ TEST_F(UserDataStore, GuideAndScoreValuesAreStoredAtOnce) {
     EXPECT_FLOAT_EQ(user->getUserScoreHighest(), 99.0f);
 }
 
+TEST_F(UserDataStore, TheGuideFlagStoredIsTheValueGivenSoAResetSurvivesARestart) {
+    const bool steps[] = {true, false, true};
+    for (bool seen : steps) {
+        user->setBeginnersGuide(seen);
+        EXPECT_EQ(user->getBeginnersGuide(), seen);
+        restart();
+        EXPECT_EQ(user->getBeginnersGuide(), seen) << "after storing " << seen;
+    }
+}
+
 TEST_F(UserDataStore, DumpJsonListsGoldPropsStarsScoresAndMinerals) {
     user->setGold(300);
     user->setPropNum(1, 2);
