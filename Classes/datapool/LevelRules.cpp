@@ -102,6 +102,7 @@ public:
         checkCopies();
         checkChain();
         checkCopySkills();
+        checkCopySkillOrder();
         checkWaves();
         checkMonsters(frames, notes);
         checkSkills();
@@ -227,6 +228,28 @@ private:
             if (!seen.count(entry.first) && !inLoop.count(entry.first)) {
                 report(lineOf("copy", entry.first), "chain",
                        "copy " + std::to_string(entry.first) + " cannot be reached from the chain start");
+            }
+        }
+    }
+
+    // The skill bar lights one button per 60 energy counting from the bottom, so its glows match the skill
+    // thresholds only when a copy lists its skills (in row id order) as 15, 6, 1, 9 or a beginning of that.
+    void checkCopySkillOrder() {
+        std::map<int, std::vector<const ConfigCopySkillItem*>> perCopy;
+        for (const auto& entry : m_pool.m_configCopySkill.m_items) {
+            perCopy[entry.second->copy_id].push_back(entry.second);
+        }
+        for (const auto& entry : perCopy) {
+            const std::vector<const ConfigCopySkillItem*>& skills = entry.second;
+            for (size_t i = 0; i < skills.size() && i < 4; ++i) {
+                if (skills[i]->skill_id != kBarSkills[i]) {
+                    report(lineOf("copyskill", skills[i]->id), "skill_order",
+                           "copy " + std::to_string(entry.first) + ": skill " +
+                               std::to_string(skills[i]->skill_id) + " in place " + std::to_string(i + 1) +
+                               " where " + std::to_string(kBarSkills[i]) +
+                               " is due (the bar's glows follow the order 15, 6, 1, 9)");
+                    break;
+                }
             }
         }
     }

@@ -1,7 +1,7 @@
 // Covers the configuration store: the attribute readers, the document frame, the common table rules, the
 // lookups and lists, the star rule, the copy chain and the monster field readings. Run alone with
 // `game_tests
-// --gtest_filter='Xml*:DataPoolFrame*:ConfigTables*:StarRule*:CopyChain*:MonsterTable*:ShippedData*'`.
+// --gtest_filter='Xml*:DataPoolFrame*:ConfigTables*:StarRule*:CopyChain*:MonsterTable*:LevelRules*:ShippedData*'`.
 #include <climits>
 #include <fstream>
 #include <sstream>
@@ -414,6 +414,29 @@ TEST(CopyChain, NextCopyFollowsPrevIdAndTheLowestIdWinsAFork) {
     EXPECT_EQ(copies.getMapId(42), 0);
 }
 
+// ---- level rules
+
+TEST(LevelRules, CopySkillsMustFollowTheBarOrderFifteenSixOneNine) {
+    // Copy 1 skips 6; copy 3 lists 6 before 15 by row id although the document lists 15 first; copy 2 is
+    // right with a beginning of the order.
+    const std::string doc =
+        "<basedata><copyskill>"
+        "<item id=\"11\" copy_id=\"1\" skill_id=\"15\"/><item id=\"12\" copy_id=\"1\" skill_id=\"1\"/>"
+        "<item id=\"21\" copy_id=\"2\" skill_id=\"15\"/><item id=\"22\" copy_id=\"2\" skill_id=\"6\"/>"
+        "<item id=\"32\" copy_id=\"3\" skill_id=\"15\"/><item id=\"31\" copy_id=\"3\" skill_id=\"6\"/>"
+        "</copyskill></basedata>";
+    engine::setLogEcho(false);
+    const std::vector<LevelProblem> problems = checkLevelData(doc, nullptr, nullptr);
+    engine::setLogEcho(true);
+    std::vector<std::string> found;
+    for (const LevelProblem& p : problems) {
+        if (p.rule == "skill_order") {
+            found.push_back(p.message.substr(0, p.message.find(" where")));
+        }
+    }
+    EXPECT_EQ(found, (std::vector<std::string>{"copy 1: skill 1 in place 2", "copy 3: skill 6 in place 1"}));
+}
+
 // ---- the shipped documents
 
 TEST(ShippedData, PassesEveryLevelRule) {
@@ -459,6 +482,13 @@ TEST_F(DataPoolFrame, ShippedDataChainsCopiesOneToTwentyTwoAndGrowsHarder) {
     // Every monster the endless generator names exists.
     for (int id : {2, 10, 11, 12, 19, 18, 21, 22, 23}) {
         EXPECT_NE(pool.m_configMonster.getConfigMonsterItem(id), nullptr) << "monster " << id;
+    }
+    // Early copies offer fewer hero skills: the count never drops along the chain and starts above 0.
+    size_t skillsBefore = 1;
+    for (int id : chain) {
+        const size_t skills = pool.m_configCopySkill.getConfigCopySkillItemList(id).size();
+        EXPECT_GE(skills, skillsBefore) << "copy " << id;
+        skillsBefore = skills;
     }
     EXPECT_EQ(pool.m_mapDataManager.getMapDataList().size(), 3u);
     pool.loadFromTextData(readSourceFile("assets/basetext.xml").c_str());

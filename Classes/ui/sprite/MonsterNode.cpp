@@ -429,6 +429,14 @@ void MonsterNode::updateAttack(float dt) {
     if (data->isDizzy()) {
         return;
     }
+    // A repelled monster walks away and does not attack: the attack would stop its retreat (started in this
+    // same update, so it has not moved yet) and keep it striking the wall it is meant to turn from.
+    if (data->isExsitStatus(STATUS_REPEL)) {
+        if (!data->enableLaunch()) {
+            data->m_fAttackTime += dt;
+        }
+        return;
+    }
     if (!data->enableLaunch()) {
         data->m_fAttackTime += dt;
         return;
