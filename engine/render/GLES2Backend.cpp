@@ -203,6 +203,8 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0,
                      GL_RGBA, GL_UNSIGNED_BYTE, texture->getPixels().data());
         texture->m_glRevision = texture->getRevision();
+        // The GL copy is what gets drawn; a texture that can decode its image again frees its own copy.
+        texture->dropDecodedPixels();
     }
     return texture->m_glName;
 }

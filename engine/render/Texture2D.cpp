@@ -47,10 +47,17 @@ bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes) {
 }
 
 const std::vector<uint8_t>& Texture2D::getPixels() const {
-    if (!m_encoded.empty()) {
+    if (m_pixels.empty() && !m_encoded.empty()) {
         decodeKeptImage();
     }
     return m_pixels;
+}
+
+void Texture2D::dropDecodedPixels() {
+    if (!m_encoded.empty()) {
+        m_pixels.clear();
+        m_pixels.shrink_to_fit();
+    }
 }
 
 void Texture2D::decodeKeptImage() const {
@@ -60,11 +67,11 @@ void Texture2D::decodeKeptImage() const {
     if (!decodeImage(m_encoded.data(), m_encoded.size(), rgba, w, h) || w != m_width || h != m_height) {
         // The header promised a picture the data does not hold: show it transparent rather than fail later.
         log("Texture2D: %s is damaged; drawn transparent", m_path.empty() ? "an image" : m_path.c_str());
-        rgba.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+        m_encoded.clear(); // nothing better to decode next time
+        return;
     }
     m_pixels = std::move(rgba);
-    m_encoded.clear();
-    m_encoded.shrink_to_fit();
 }
 
 bool Texture2D::initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha) {

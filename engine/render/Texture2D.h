@@ -39,7 +39,10 @@ public:
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     const std::vector<uint8_t>& getPixels() const; // RGBA, top row first; decodes kept image bytes first
-    bool isDecoded() const { return m_encoded.empty(); }
+    bool isDecoded() const { return !m_pixels.empty() || m_encoded.empty(); }
+    // Frees the decoded pixels of a texture made from image bytes (it decodes them again when asked); textures
+    // made from pixels keep theirs. The backend calls this once it holds its own copy.
+    void dropDecodedPixels();
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
     unsigned getRevision() const { return m_revision; } // grows whenever the pixels change
@@ -57,7 +60,7 @@ private:
     void decodeKeptImage() const;
 
     mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
-    mutable std::vector<uint8_t> m_encoded; ///< image bytes not decoded yet (empty once decoded)
+    mutable std::vector<uint8_t> m_encoded; ///< image bytes the pixels decode from (empty for made pixels)
     int m_width = 0;                        ///< pixels across
     int m_height = 0;                       ///< pixels down
     bool m_premultiplied = false;           ///< colour channels already multiplied by alpha

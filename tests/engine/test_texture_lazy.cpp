@@ -34,6 +34,17 @@ TEST(TextureFromImageBytes, KnowsItsSizeAtOnceAndDecodesOnFirstUse) {
     EXPECT_FALSE(texture.isDecoded());
     EXPECT_EQ(texture.getPixels(), expected);
     EXPECT_TRUE(texture.isDecoded());
+    // Once a backend holds its copy the pixels may go; asked for again they come back the same.
+    texture.dropDecodedPixels();
+    EXPECT_FALSE(texture.isDecoded());
+    EXPECT_EQ(texture.getPixels(), expected);
+}
+
+TEST(TextureFromImageBytes, TexturesMadeFromPixelsKeepThemWhenAskedToDrop) {
+    engine::Texture2D texture;
+    ASSERT_TRUE(texture.initWithPixels(std::vector<uint8_t>(16, 7), 2, 2));
+    texture.dropDecodedPixels();
+    EXPECT_EQ(texture.getPixels(), std::vector<uint8_t>(16, 7));
 }
 
 TEST(TextureFromImageBytes, RefusesBytesThatAreNotAnImage) {

@@ -3,6 +3,7 @@
 // death, a turned monster no longer holding its wave, missing waves, and the endless batches' wave numbers.
 // Run only these: game_tests --gtest_filter='WaveLayer*'
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "test_monster_fixtures.h"
 #include "ui/layer/monster/MonsterRules.h"
@@ -202,4 +203,36 @@ TEST_F(WaveLayer, EndlessBatchesShowWaveNumbersOneToNineThenGoOnFromTen) {
     EXPECT_EQ(announced[9], "onNewWave 10 10");
     EXPECT_EQ(announced[10], "onNewWave 11 10");
     EXPECT_EQ(field->getWaveOffset(), 9);
+}
+
+TEST_F(WaveLayer, TheSandboxDumpsTheFieldAndItsCommandsCheckTheirArguments) {
+    start(904);
+    untilFirstWave();
+    std::string error;
+    EXPECT_FALSE(fieldHitCommand({"99", "5", "0"}, &error));
+    EXPECT_NE(error.find("no monster with id 99"), std::string::npos) << error;
+    EXPECT_FALSE(fieldHitCommand({"1", "x", "0"}, &error));
+    EXPECT_FALSE(fieldStatusCommand({"1", "999"}, &error));
+    EXPECT_FALSE(fieldHeroSkillCommand({"77"}, &error));
+    ASSERT_TRUE(fieldStatusCommand({"1", std::to_string(fieldtest::statusOfType(STATUS_DIZZY)->id)}, &error));
+    ASSERT_TRUE(fieldHitCommand({"1", "5", "0"}, &error)) << error;
+    const nlohmann::json field = nlohmann::json::parse(fieldJson());
+    EXPECT_EQ(field["waveIndex"], 2);
+    EXPECT_EQ(field["waveCount"], 1);
+    EXPECT_EQ(field["waiting"], false);
+    EXPECT_EQ(field["skillEnable"], true);
+    ASSERT_EQ(field["monsters"].size(), 1u);
+    const nlohmann::json& m = field["monsters"][0];
+    EXPECT_EQ(m["id"], 1);
+    EXPECT_EQ(m["config"], 2);
+    EXPECT_EQ(m["hp"], fieldtest::monsterRow(2)->hp - 5);
+    EXPECT_EQ(m["row"], 1);
+    EXPECT_EQ(m["statuses"], nlohmann::json::array({STATUS_DIZZY}));
+    EXPECT_EQ(m["boss"], false);
+    EXPECT_EQ(field["events"], nlohmann::json::array({"onNewWave 1 1"}));
+    EXPECT_EQ(nlohmann::json::parse(fieldJson())["events"], nlohmann::json::array());
+
+    // The hero skill: the shipped strike (power and a status) hits the highest-priority monster at once.
+    ASSERT_TRUE(fieldHeroSkillCommand({"1"}, &error)) << error;
+    EXPECT_LT(node(1)->getMonsterData()->m_nHp, fieldtest::monsterRow(2)->hp - 5);
 }
