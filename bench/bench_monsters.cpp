@@ -60,6 +60,7 @@ void BM_FortyMonstersOneUpdate(benchmark::State& state) {
         engine::Director::getInstance().mainLoop(1.0f / 60);
     }
     const std::vector<MonsterNode*> nodes = layer->getMonsterNodes();
+    state.counters["monsters"] = static_cast<double>(nodes.size());
     for (auto _ : state) {
         layer->update(0.2f);
         for (MonsterNode* node : nodes) {
@@ -101,6 +102,7 @@ void BM_WholeCopyScriptedKills(benchmark::State& state) {
         simulated += frame / 60.0;
     }
     state.counters["speedup"] = simulated / real;
+    state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
     engine::Director::getInstance().reset();
     engine::AutoreleasePool::getInstance().drain();
 }

@@ -1,6 +1,9 @@
 // Wires the game's scenes, sandbox commands and dump sections into the hosts.
 #include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 #include "Hooks.h"
 #include "datapool/LoadHelper.h"
@@ -9,6 +12,7 @@
 #include "engine/scene/Director.h"
 #include "shell/AppDelegate.h"
 #include "shell/SettingsJson.h"
+#include "ui/layer/BaseLayer.h"
 #include "ui/layer/BoardSandbox.h"
 #include "ui/scene/WelcomePlaceholder.h"
 
@@ -35,6 +39,26 @@ public:
 private:
     std::vector<std::string> m_events; ///< oldest first
 };
+
+// The class name of a node without its namespaces, as the dump's popup list shows it ("WinLayer").
+std::string className(const engine::Node* node) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status),
+                                                std::free);
+    std::string text = status == 0 && name ? std::string(name.get()) : std::string(typeid(*node).name());
+    const size_t colons = text.rfind("::");
+    return colons == std::string::npos ? text : text.substr(colons + 2);
+}
+
+// Every modal popup on stage, in drawing order (bottom first).
+void collectPopups(const engine::Node* node, std::vector<std::string>& out) {
+    if (dynamic_cast<const BaseLayer*>(node) && node->isVisible()) {
+        out.push_back(className(node));
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        collectPopups(child, out);
+    }
+}
 
 BoardSandboxScene* runningBoardSandbox() {
     return dynamic_cast<BoardSandboxScene*>(engine::Director::getInstance().getRunningScene());
@@ -132,6 +156,11 @@ void registerGameHooks() {
         }
     };
     h.makeApplication = [] { return makeGameApplication(); };
+    h.popups = [](engine::Scene* scene) {
+        std::vector<std::string> popups;
+        collectPopups(scene, popups);
+        return popups;
+    };
     h.sections.emplace_back("settings", [](bool) { return settingsJson(); });
     h.sections.emplace_back("user", [](bool) { return userDataJson(); });
     h.scenes["welcome"] = SceneEntry{"welcome", [](const Args& args, std::string* error) -> engine::Scene* {

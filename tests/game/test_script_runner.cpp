@@ -10,7 +10,10 @@
 
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
+#include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
+#include "ui/layer/BaseLayer.h"
 
 #include <cstdio>
 #include <fstream>
@@ -104,6 +107,31 @@ TEST(ScriptRunner, LogLinesAreReportedOnceByTheNextDump) {
 TEST(ScriptRunner, ExpectReadsTextThatIsNotJsonAsAString) {
     EXPECT_EQ(run("scene engine-demo\nexpect scene engine-demo\nexpect scene \"engine-demo\"\n").status, 0);
     EXPECT_EQ(run("scene engine-demo\nframes 2\nexpect frame 2\nexpect paused false\n").status, 0);
+}
+
+// Two popups stacked on a scene, the upper one hidden after a second.
+class QuestionPopup : public BaseLayer {};
+class AnswerPopup : public BaseLayer {};
+
+TEST(ScriptRunner, TheDumpListsTheShownPopupsBottomFirst) {
+    gemwall::host::registerEngineHooks();
+    gemwall::host::registerGameHooks();
+    gemwall::host::hooks().scenes["popup-test"] =
+        gemwall::host::SceneEntry{"popup-test",
+                                  [](const gemwall::host::Args&, std::string*) -> engine::Scene* {
+                                      engine::Scene* scene = engine::Scene::create();
+                                      for (BaseLayer* popup : {static_cast<BaseLayer*>(new QuestionPopup),
+                                                               static_cast<BaseLayer*>(new AnswerPopup)}) {
+                                          popup->init();
+                                          popup->autorelease();
+                                          scene->addChild(popup);
+                                      }
+                                      return scene;
+                                  },
+                                  false};
+    const RunResult r = run("scene popup-test\nexpect popups [\"QuestionPopup\", \"AnswerPopup\"]\n");
+    gemwall::host::hooks().scenes.erase("popup-test");
+    EXPECT_EQ(r.status, 0) << r.errors;
 }
 
 struct Picture {
