@@ -14,6 +14,7 @@
 #include "shell/SettingsJson.h"
 #include "ui/layer/BaseLayer.h"
 #include "ui/layer/BoardSandbox.h"
+#include "ui/layer/FieldSandbox.h"
 #include "ui/scene/WelcomePlaceholder.h"
 
 namespace gemwall::host {
@@ -43,8 +44,8 @@ private:
 // The class name of a node without its namespaces, as the dump's popup list shows it ("WinLayer").
 std::string className(const engine::Node* node) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status), std::free);
     std::string text = status == 0 && name ? std::string(name.get()) : std::string(typeid(*node).name());
     const size_t colons = text.rfind("::");
     return colons == std::string::npos ? text : text.substr(colons + 2);
@@ -137,6 +138,39 @@ void registerBoard(Hooks& h) {
     });
 }
 
+void registerField(Hooks& h) {
+    h.scenes["field"] = SceneEntry{"field COPY", [](const Args& args, std::string* error) -> engine::Scene* {
+                                       int copy = 0;
+                                       if (args.size() != 1 || !parseCount(args[0], 1, 1000000, &copy)) {
+                                           *error = "COPY is a copy id";
+                                           return nullptr;
+                                       }
+                                       engine::Scene* scene = createFieldSandboxScene(copy, error);
+                                       if (scene) {
+                                           scene->setName("field");
+                                       }
+                                       return scene;
+                                   }};
+    h.commands["hit"] = fieldHitCommand;
+    h.commands["status"] = fieldStatusCommand;
+    h.commands["fieldstatus"] = fieldSceneStatusCommand;
+    h.commands["heroskill"] = fieldHeroSkillCommand;
+    static EventBuffer fieldEvents;
+    h.sections.emplace_back("field", [](bool consume) -> std::string {
+        FieldSandboxScene* sandbox = runningFieldSandbox();
+        if (!sandbox) {
+            return "";
+        }
+        fieldEvents.add(sandbox->getRecorder()->takeEvents());
+        nlohmann::json field = nlohmann::json::parse(fieldJson(sandbox->getLayer(), nullptr), nullptr, false);
+        if (field.is_discarded()) {
+            return "";
+        }
+        field["events"] = fieldEvents.report(consume);
+        return field.dump();
+    });
+}
+
 } // namespace
 
 void registerGameHooks() {
@@ -171,9 +205,10 @@ void registerGameHooks() {
                                          return makeWelcomeScene();
                                      }};
     registerBoard(h);
+    registerField(h);
 
     // Scenes of the road not built yet answer "not built yet".
-    for (const char* usage : {"welcome", "help", "theme", "hub", "fight COPY [mineral]", "field COPY"}) {
+    for (const char* usage : {"welcome", "help", "theme", "hub", "fight COPY [mineral]"}) {
         const std::string text = usage;
         const std::string name = text.substr(0, text.find(' '));
         if (!h.scenes.count(name)) {
