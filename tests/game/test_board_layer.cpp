@@ -144,6 +144,51 @@ TEST_F(BoardLayerTest, TheFixtureAndTheDumpShowTheSameBoard) {
     EXPECT_TRUE(nlohmann::json::parse(boardJson(m_board, m_scene->getRecorder()))["events"].empty());
 }
 
+TEST_F(BoardLayerTest, AFreshBoardHasNoLineAndAtLeastFiveColours) {
+    struct Case {
+        int gemTypeCount;
+        int colours; // colours in play: max(count, 5)
+    };
+    const Case cases[] = {{3, 5}, {5, 5}, {7, 7}};
+    for (const Case& c : cases) {
+        for (long seed : {1L, 77L, 20240601L}) {
+            engine::sys::fixRandom(seed);
+            engine::sys::fixClock(1700000000 + seed);
+            BoardLayer* layer = BoardLayer::create(c.gemTypeCount, false);
+            ASSERT_NE(layer, nullptr);
+            layer->newGame();
+            std::vector<int> seen(8, 0);
+            for (int i = 0; i < board::kCells; ++i) {
+                const GemCellEx* cell = layer->safeGetCell(static_cast<unsigned>(i));
+                ASSERT_NE(cell, nullptr) << "cell " << i;
+                ASSERT_GE(cell->m_eleType, ELE_GEM_1);
+                ASSERT_LE(static_cast<int>(cell->m_eleType), c.colours) << "count " << c.gemTypeCount;
+                seen[cell->m_eleType] = 1;
+                EXPECT_EQ(cell->getPositionY(), 72 * (14 - cell->m_nRow)) << "starts above the board";
+            }
+            EXPECT_FALSE(layer->findCombo()) << "count " << c.gemTypeCount << " seed " << seed;
+            EXPECT_GT(std::count(seen.begin(), seen.end(), 1), c.gemTypeCount == 3 ? 3 : 1)
+                << "a count below five still plays five colours";
+        }
+    }
+}
+
+TEST_F(BoardLayerTest, GridAccessGivesNullOutsideTheGrid) {
+    open();
+    struct Case {
+        int row, column;
+    };
+    const Case outside[] = {{7, 0}, {0, 6}, {-1, 0}, {0, -1}, {6, 6}};
+    for (const Case& c : outside) {
+        EXPECT_EQ(m_board->safeGetCell(c.row, c.column), nullptr) << c.row << "," << c.column;
+        EXPECT_EQ(m_board->safeGetCellType(c.row, c.column), 0) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(m_board->safeGetCell(42u), nullptr);
+    EXPECT_EQ(m_board->safeGetCell(41u), m_board->safeGetCell(6, 5));
+    EXPECT_NE(m_board->safeGetCell(6, 5), nullptr);
+    EXPECT_EQ(m_board->getGemPosition(6, 5), engine::Vec2(396, 468));
+}
+
 TEST_F(BoardLayerTest, TappingOrDraggingANeighbourSwapsAndReportsThePass) {
     for (bool byDrag : {false, true}) {
         const char* name = byDrag ? "press and slide toward the neighbour" : "tap then tap the neighbour";
@@ -187,6 +232,8 @@ TEST_F(BoardLayerTest, SelectionFollowsTapsAndRefusesInvincibleAndMineralTargets
     EXPECT_EQ(selected(), nlohmann::json::parse("[3,3]")) << "a mineral takes no touch";
     drag(3, 3, 0, -25); // pressing the selected gem deselects it, so the slide finds nothing to swap
     EXPECT_EQ(selected(), nullptr);
+    drag(3, 3, 0, 30); // the press selects, the slide points at the mineral above
+    EXPECT_EQ(selected(), nlohmann::json::parse("[3,3]")) << "a slide toward a mineral swaps nothing";
     frames(1);
     EXPECT_TRUE(m_board->enableExchange()) << "nothing moves";
     EXPECT_TRUE(events().empty());

@@ -153,7 +153,7 @@ TEST_F(WaveLayer, SkillTargetsAreTheHighestPriorityAndTheDizzySkillSkipsDizzyMon
 }
 
 TEST_F(WaveLayer, AMonsterThatChangedSidesStaysButNoLongerHoldsItsWaveOpen) {
-    MonsterLayer* field = start(907);
+    start(907);
     untilFirstWave();
     node(1)->getMonsterData()->addStatus(fieldtest::statusOfType(STATUS_OWN_USER));
     seconds(0.2);
