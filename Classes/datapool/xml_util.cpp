@@ -30,6 +30,10 @@ const char* ownText(const TiXmlElement* el) {
     return el ? el->GetText() : nullptr;
 }
 
+const char* attributeText(const TiXmlElement* el, const char* name) {
+    return el && name ? el->Attribute(name) : nullptr;
+}
+
 const char* childText(const TiXmlElement* el, const char* child) {
     if (!el || !child) {
         return nullptr;
@@ -43,6 +47,22 @@ bool scanIfPresent(const char* text, int kind, void* out) {
     }
     scanNumber(text, kind, out);
     return true;
+}
+
+// The scan kind of each reader's C type.
+template <typename T> struct KindOf;
+template <> struct KindOf<int> { static constexpr int value = kNumberInt; };
+template <> struct KindOf<long long> { static constexpr int value = kNumberInt64; };
+template <> struct KindOf<float> { static constexpr int value = kNumberFloat; };
+
+// The scanned text, or def when there is no text.
+template <typename T> T scanOr(const char* text, T def) {
+    T value = 0;
+    return scanIfPresent(text, KindOf<T>::value, &value) ? value : def;
+}
+
+std::string textOrEmpty(const char* text) {
+    return text ? std::string(text) : std::string();
 }
 
 } // namespace
@@ -85,10 +105,7 @@ void scanNumber(const char* text, int kind, void* out) {
 }
 
 bool getAttributeNumber(const TiXmlElement* el, const char* name, int kind, void* out) {
-    if (!el || !name) {
-        return false;
-    }
-    return scanIfPresent(el->Attribute(name), kind, out);
+    return scanIfPresent(attributeText(el, name), kind, out);
 }
 
 bool getElementNumber(const TiXmlElement* el, int kind, void* out) {
@@ -100,66 +117,51 @@ bool getElementNumber(const TiXmlElement* el, const char* child, int kind, void*
 }
 
 int getCurAttributeInt(const TiXmlElement* el, const char* name, int def) {
-    int value = 0;
-    return getAttributeNumber(el, name, kNumberInt, &value) ? value : def;
+    return scanOr(attributeText(el, name), def);
 }
 
 long long getCurAttributeInt64(const TiXmlElement* el, const char* name, long long def) {
-    long long value = 0;
-    return getAttributeNumber(el, name, kNumberInt64, &value) ? value : def;
+    return scanOr(attributeText(el, name), def);
 }
 
 float getCurAttributeFloat(const TiXmlElement* el, const char* name, float def) {
-    float value = 0;
-    return getAttributeNumber(el, name, kNumberFloat, &value) ? value : def;
+    return scanOr(attributeText(el, name), def);
 }
 
 std::string getCurAttributeText(const TiXmlElement* el, const char* name) {
-    if (!el || !name) {
-        return std::string();
-    }
-    const char* text = el->Attribute(name);
-    return text ? std::string(text) : std::string();
+    return textOrEmpty(attributeText(el, name));
 }
 
 int getCurElementInt(const TiXmlElement* el, int def) {
-    int value = 0;
-    return getElementNumber(el, kNumberInt, &value) ? value : def;
+    return scanOr(ownText(el), def);
 }
 
 long long getCurElementInt64(const TiXmlElement* el, long long def) {
-    long long value = 0;
-    return getElementNumber(el, kNumberInt64, &value) ? value : def;
+    return scanOr(ownText(el), def);
 }
 
 float getCurElementFloat(const TiXmlElement* el, float def) {
-    float value = 0;
-    return getElementNumber(el, kNumberFloat, &value) ? value : def;
+    return scanOr(ownText(el), def);
 }
 
 std::string getCurElementText(const TiXmlElement* el) {
-    const char* text = ownText(el);
-    return text ? std::string(text) : std::string();
+    return textOrEmpty(ownText(el));
 }
 
 int getElementInt(const TiXmlElement* el, const char* child, int def) {
-    int value = 0;
-    return getElementNumber(el, child, kNumberInt, &value) ? value : def;
+    return scanOr(childText(el, child), def);
 }
 
 long long getElementInt64(const TiXmlElement* el, const char* child, long long def) {
-    long long value = 0;
-    return getElementNumber(el, child, kNumberInt64, &value) ? value : def;
+    return scanOr(childText(el, child), def);
 }
 
 float getElementFloat(const TiXmlElement* el, const char* child, float def) {
-    float value = 0;
-    return getElementNumber(el, child, kNumberFloat, &value) ? value : def;
+    return scanOr(childText(el, child), def);
 }
 
 std::string getElementText(const TiXmlElement* el, const char* child) {
-    const char* text = childText(el, child);
-    return text ? std::string(text) : std::string();
+    return textOrEmpty(childText(el, child));
 }
 
 } // namespace xml_util

@@ -57,11 +57,14 @@ void QelNumberSingle::setNumber(int digit) {
     }
     m_nDigit = digit;
     const std::string name = qelDigitFrameName(m_nStyle, digit);
-    if (name.empty()) {
-        return;
-    }
-    engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
+    engine::SpriteFrame* frame =
+        name.empty() ? nullptr : engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name);
     if (!frame) {
+        // No picture for the new digit: drop the old one rather than go on showing a digit that is not held.
+        if (m_pDigitSprite) {
+            m_pDigitSprite->removeFromParent();
+            m_pDigitSprite = nullptr;
+        }
         return;
     }
     if (m_pDigitSprite) {

@@ -19,7 +19,8 @@ public:
     static QelNumberSingle* create(int digit, int advance, int cellWidth, int cellHeight, int style);
     bool init(int digit, int advance, int cellWidth, int cellHeight, int style);
 
-    // Shows another digit; a value outside 0-9 or equal to the shown one changes nothing.
+    // Shows another digit; a value outside 0-9 or equal to the shown one changes nothing. A digit whose frame
+    // is missing is held without a picture.
     void setNumber(int digit);
     int getDigit() const { return m_nDigit; }
     int getStyle() const { return m_nStyle; }

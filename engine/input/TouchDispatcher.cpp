@@ -158,6 +158,14 @@ void TouchDispatcher::touchMoved(int id, const Vec2& location) {
 }
 
 void TouchDispatcher::touchEnded(int id, const Vec2& location) {
+    lift(id, Phase::Ended, &location);
+}
+
+void TouchDispatcher::touchCancelled(int id) {
+    lift(id, Phase::Cancelled, nullptr);
+}
+
+void TouchDispatcher::lift(int id, Phase phase, const Vec2* location) {
     if (!accepting()) {
         return;
     }
@@ -167,21 +175,10 @@ void TouchDispatcher::touchEnded(int id, const Vec2& location) {
     }
     ActiveTouch active = std::move(it->second);
     m_touches.erase(it); // the finger is gone before the receivers hear of it
-    active.touch->setLocation(location);
-    deliver(active, Phase::Ended);
-}
-
-void TouchDispatcher::touchCancelled(int id) {
-    if (!accepting()) {
-        return;
+    if (location != nullptr) {
+        active.touch->setLocation(*location);
     }
-    auto it = m_touches.find(id);
-    if (it == m_touches.end()) {
-        return;
-    }
-    ActiveTouch active = std::move(it->second);
-    m_touches.erase(it);
-    deliver(active, Phase::Cancelled);
+    deliver(active, phase);
 }
 
 void TouchDispatcher::cancelAllTouches() {

@@ -85,6 +85,9 @@ private:
 
     bool accepting() const { return m_dispatchEvents && !m_blocked; }
     void deliver(ActiveTouch& active, Phase phase);
+    // Ends or cancels a finger: forgets it, moves it to the location when one is given, then tells its
+    // claimers. Unknown fingers and dropped events are ignored.
+    void lift(int id, Phase phase, const Vec2* location);
 
     std::vector<HandlerPtr> m_handlers;   ///< registered receivers in asking order
     std::map<int, ActiveTouch> m_touches; ///< fingers down, by id

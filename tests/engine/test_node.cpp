@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
 #include "support/recording_node.h"
+#include "support/running_scene.h"
 
 using namespace engine;
 
@@ -37,21 +38,7 @@ std::string names(const Node* parent) {
     return out;
 }
 
-class NodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        m_scene = Scene::create();
-        Director::getInstance().runWithScene(m_scene);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Director::getInstance().mainLoop(kFrame);
-        }
-    }
-    Scene* m_scene = nullptr; ///< the running scene
-};
+using NodeTest = engine_test::RunningSceneTest;
 
 void expectNear(const Vec2& actual, const Vec2& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-4) << "x";

@@ -16,26 +16,14 @@
 
 using namespace engine;
 using render_test::LogCapture;
+using render_test::makeTexture;
 using render_test::RenderFixture;
 using render_test::solid;
+using render_test::visit;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-RefPtr<Texture2D> makeTexture(int w, int h) {
-    RefPtr<Texture2D> texture;
-    texture.reset(new Texture2D());
-    texture->release();
-    EXPECT_TRUE(texture->initWithPixels(solid(w, h, 255, 255, 255), w, h));
-    return texture;
-}
-
-DrawList visit(Node* node) {
-    DrawList list;
-    node->visit(list, AffineTransform::identity());
-    return list;
-}
 
 Vec2 quadCentre(const Quad& q) {
     Vec2 c;

@@ -17,25 +17,12 @@
 
 using namespace engine;
 using render_test::LogCapture;
+using render_test::makeTexture;
 using render_test::RenderFixture;
 using render_test::solid;
+using render_test::visit;
 
 namespace {
-
-// A texture made in memory, owned by the caller.
-RefPtr<Texture2D> makeTexture(int w, int h, uint8_t r = 255, uint8_t g = 255, uint8_t b = 255) {
-    RefPtr<Texture2D> texture;
-    texture.reset(new Texture2D());
-    texture->release();
-    EXPECT_TRUE(texture->initWithPixels(solid(w, h, r, g, b), w, h));
-    return texture;
-}
-
-DrawList visit(Node* root) {
-    DrawList list;
-    root->visit(list, AffineTransform::identity());
-    return list;
-}
 
 // Bounds of a quad's corners.
 Rect quadBounds(const Quad& q) {

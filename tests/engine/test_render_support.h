@@ -14,9 +14,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +39,23 @@ inline std::vector<uint8_t> solid(int w, int h, uint8_t r, uint8_t g, uint8_t b,
         px[i + 3] = a;
     }
     return px;
+}
+
+// A texture made in memory filled with one colour, owned by the caller.
+inline engine::RefPtr<engine::Texture2D> makeTexture(int w, int h, uint8_t r = 255, uint8_t g = 255,
+                                                     uint8_t b = 255) {
+    engine::RefPtr<engine::Texture2D> texture;
+    texture.reset(new engine::Texture2D());
+    texture->release();
+    EXPECT_TRUE(texture->initWithPixels(solid(w, h, r, g, b), w, h));
+    return texture;
+}
+
+// What a node and its children draw, from the root's own place.
+inline engine::DrawList visit(engine::Node* root) {
+    engine::DrawList list;
+    root->visit(list, engine::AffineTransform::identity());
+    return list;
 }
 
 // A fresh asset root in a temporary folder; caches are emptied before and after each test.

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
 #include "support/recording_node.h"
+#include "support/running_scene.h"
 
 using namespace engine;
 
@@ -26,27 +27,13 @@ std::vector<unsigned long> framesOf(const std::vector<Probe::Call>& calls) {
     return frames;
 }
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public engine_test::RunningSceneTest {
 protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        m_scene = Scene::create();
-        Director::getInstance().runWithScene(m_scene);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
-
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Director::getInstance().mainLoop(kFrame);
-        }
-    }
     Probe* onStage(std::vector<std::string>* log = nullptr, const std::string& name = "probe") {
         Probe* probe = Probe::create(log, name);
         m_scene->addChild(probe);
         return probe;
     }
-
-    Scene* m_scene = nullptr; ///< the running scene
 };
 
 struct IntervalCase {

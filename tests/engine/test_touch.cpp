@@ -14,6 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/running_scene.h"
 
 using namespace engine;
 
@@ -301,16 +302,7 @@ public:
     int backs = 0;         ///< back keys heard
 };
 
-class LayerInputTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Director::getInstance().reset();
-        m_scene = Scene::create();
-        Director::getInstance().runWithScene(m_scene);
-    }
-    void TearDown() override { Director::getInstance().reset(); }
-    Scene* m_scene = nullptr;
-};
+using LayerInputTest = engine_test::RunningSceneTest;
 
 } // namespace
 

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -16,7 +15,6 @@
 
 #include "engine/base/Ref.h"
 #include "engine/render/HeadlessGLContext.h"
-#include "engine/render/Image.h"
 #include "engine/render/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -24,34 +22,15 @@
 #include "headless/EngineSetup.h"
 #include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
+#include "support/script_run.h"
 
 namespace {
 
 using gemwall::host::hooks;
-
-struct RunResult {
-    int status = -1;
-    std::vector<nlohmann::json> dumps; ///< one per dump line
-    std::string errors;                ///< what the runner wrote to its error stream
-};
-
-RunResult run(const std::string& script) {
-    gemwall::host::RunnerOptions options;
-    options.assetRoot = GEMWALL_ASSET_ROOT;
-    options.echoLog = false;
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    RunResult result;
-    result.status = gemwall::host::runScript(in, "test", options, out, err);
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) {
-        result.dumps.push_back(nlohmann::json::parse(line));
-    }
-    result.errors = err.str();
-    return result;
-}
+using script_test::Picture;
+using script_test::readPng;
+using script_test::run;
+using script_test::RunResult;
 
 // Frames per sheet as the asset manifest declares them: "sheet NAME.plist | FRAME | ..." lines.
 std::map<std::string, size_t> manifestSheetFrames() {
@@ -282,21 +261,6 @@ TEST_F(HostSceneStress, EverySpriteWalksAndChangesItsFrame) {
         textures.insert(starts[k].sprite->getTexture());
     }
     EXPECT_EQ(textures.size(), 1u) << "every sprite comes from one sheet, so they batch";
-}
-
-struct Picture {
-    std::vector<uint8_t> rgba; ///< top row first
-    int width = 0;
-    int height = 0;
-};
-
-Picture readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    Picture p;
-    engine::decodeImage(bytes.data(), bytes.size(), p.rgba, p.width, p.height);
-    return p;
 }
 
 size_t distinctColours(const Picture& p) {

@@ -71,19 +71,40 @@ TEST_F(LeafTest, EveryFallEndsInANewLeafOfTheSameTagSoTheCountStays) {
     Leaf* layer = Leaf::create(4);
     scene->addChild(layer, 2);
     std::set<const engine::Node*> firstLeaves(layer->getChildren().begin(), layer->getChildren().end());
+    std::set<const engine::Node*> seen = firstLeaves;
     const std::multiset<int> startTags = tags(layer);
+    int replacements = 0;
 
-    // A fall lasts 10 to 20 s: after 21 s every first leaf has been replaced at least once.
-    for (int second = 0; second < 21; ++second) {
-        runFrames(60);
-        EXPECT_EQ(tags(layer), startTags) << "after " << second + 1 << " s";
+    // A fall lasts 10 to 20 s: after 21 s every first leaf has been replaced at least once. A replacement is
+    // checked in the frame it appears, before its own actions have moved or turned it.
+    for (int frame = 1; frame <= 21 * 60; ++frame) {
+        runFrames(1);
+        ASSERT_EQ(tags(layer), startTags) << "after frame " << frame;
+        for (const engine::Node* leaf : layer->getChildren()) {
+            if (!seen.insert(leaf).second) {
+                continue;
+            }
+            ++replacements;
+            const int tag = leaf->getTag();
+            SCOPED_TRACE("replacement of leaf " + std::to_string(tag) + " at frame " + std::to_string(frame));
+            EXPECT_FLOAT_EQ(leaf->getRotation(), tag % 2 == 1 ? 30.0f : 50.0f);
+            const float x = leaf->getPositionX();
+            const float y = leaf->getPositionY();
+            EXPECT_EQ(x, static_cast<float>(static_cast<int>(x))) << "whole points";
+            EXPECT_EQ(y, static_cast<float>(static_cast<int>(y))) << "whole points";
+            EXPECT_GE(x, -299.0f);
+            EXPECT_LE(x, -100.0f);
+            EXPECT_GE(y, 200.0f);
+            EXPECT_LE(y, 399.0f);
+            EXPECT_FLOAT_EQ(leaf->getScale(), 0.5f);
+            EXPECT_EQ(leaf->getAnchorPoint(), engine::Vec2(0.5f, 3.0f));
+            EXPECT_EQ(leaf->getZOrder(), Leaf::kLeafDepth);
+            EXPECT_EQ(leaf->getNumberOfRunningActions(), 2u) << "a fall and a sway";
+        }
     }
+    EXPECT_GE(replacements, 4);
     for (const engine::Node* leaf : layer->getChildren()) {
         EXPECT_EQ(firstLeaves.count(leaf), 0u) << "leaf " << leaf->getTag() << " never restarted";
-        // Replacements start lower at the left, turned 30 degrees for odd tags and 50 for even ones, then
-        // sway.
-        EXPECT_LE(leaf->getPositionX(), 1280.0f);
-        EXPECT_EQ(leaf->getNumberOfRunningActions(), 2u) << "a fall and a sway";
     }
 }
 

@@ -150,6 +150,10 @@ TEST_F(MonsterNodeTest, AMonsterThatChangedSidesFightsTheMonstersThatReachItInst
     MonsterNode* turned = node(1);
     MonsterNode* walker = node(2);
     turned->getMonsterData()->addStatus(fieldtest::statusOfType(STATUS_OWN_USER));
+    // The turned monster is ready to strike when the walker reaches it, and its shorter attack lands first
+    // (a blow on either cancels the other's attack, so the order is fixed here rather than left to timing).
+    turned->getMonsterData()->m_fAttackTime = fieldtest::monsterRow(2)->interval;
+    walker->getMonsterData()->m_fAttackTime = 0;
     seconds(0.2);
     EXPECT_FALSE(turned->isFlipX());
     bool walkerAttacked = false;

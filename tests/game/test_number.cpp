@@ -3,6 +3,7 @@
 // `game_tests --gtest_filter='QelNumber*'`.
 #include <climits>
 
+#include "engine/action/Actions.h"
 #include "engine/scene/Scene.h"
 #include "shell/QelNumber.h"
 #include "test_lifecycle_support.h"
@@ -116,6 +117,23 @@ TEST_F(QelNumberTest, CountsUpOneStepAFrameAndLandsOnTheTarget) {
     }
 }
 
+// The game sets its counted numbers from inside a frame (action ends, timers: gold of a killed monster, score
+// of a removal). Then the first step is drawn by the very next frame, and the count goes on one step a frame.
+TEST_F(QelNumberTest, ATargetSetInsideAFrameStartsCountingOnTheNextFrame) {
+    QelNumber* number = make(8);
+    scene->runAction(engine::CallFunc::create([number] { number->setNumberWithAnimation(11); }));
+    runFrames(1);
+    ASSERT_EQ(number->getCurrentNumber(), 11) << "the call ran during this frame";
+    EXPECT_EQ(number->getShownNumber(), 8);
+    for (int expected : {9, 10, 11}) {
+        runFrames(1);
+        EXPECT_EQ(number->getShownNumber(), expected);
+    }
+    runFrames(1);
+    EXPECT_FALSE(number->isCounting());
+    EXPECT_EQ(shown(number), "11");
+}
+
 TEST_F(QelNumberTest, ANewTargetWhileCountingContinuesFromTheValueDrawn) {
     QelNumber* number = make(0);
     number->setNumberWithAnimation(10);
@@ -166,6 +184,24 @@ TEST_F(QelNumberTest, AStyleWithoutFramesStillCountsButDrawsNoPicture) {
     number->setNumber(7);
     EXPECT_EQ(number->getDigitCount(), 1);
     EXPECT_EQ(number->getDigitNode(0)->getDigit(), 7);
+}
+
+TEST_F(QelNumberTest, ADigitWhoseFrameIsMissingShowsNoPictureRatherThanTheOldDigit) {
+    shell_test::addFrames({qelDigitFrameName(2, 1), qelDigitFrameName(2, 2)}); // style 2 has only 1 and 2
+    QelNumber* number = make(12, 2);
+    ASSERT_NE(number->getDigitNode(1)->getDigitSprite(), nullptr);
+
+    number->setNumber(17);
+    const QelNumberSingle* last = number->getDigitNode(1);
+    EXPECT_EQ(last->getDigit(), 7);
+    EXPECT_EQ(last->getDigitSprite(), nullptr) << "the picture of the 2 must not stand for a 7";
+    EXPECT_EQ(last->getChildrenCount(), 0u);
+    EXPECT_NE(number->getDigitNode(0)->getDigitSprite(), nullptr);
+
+    number->setNumber(12); // the frame exists again: the digit gets its picture back
+    ASSERT_NE(last->getDigitSprite(), nullptr);
+    EXPECT_EQ(last->getDigitSprite()->getSpriteFrame()->getName(), "mkns2.png");
+    EXPECT_EQ(last->getChildrenCount(), 1u);
 }
 
 } // namespace

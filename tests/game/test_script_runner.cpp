@@ -4,50 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/render/HeadlessGLContext.h"
-#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
+#include "support/script_run.h"
 #include "ui/layer/BaseLayer.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace {
 
-using gemwall::host::RunnerOptions;
-using gemwall::host::runScript;
-
-struct RunResult {
-    int status = -1;
-    std::vector<nlohmann::json> dumps; ///< one per dump line
-    std::string errors;                ///< what the runner wrote to its error stream
-};
-
-RunResult run(const std::string& script) {
-    RunnerOptions options;
-    options.assetRoot = GEMWALL_ASSET_ROOT;
-    options.echoLog = false;
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    RunResult result;
-    result.status = runScript(in, "test", options, out, err);
-    std::istringstream lines(out.str());
-    std::string line;
-    while (std::getline(lines, line)) {
-        result.dumps.push_back(nlohmann::json::parse(line));
-    }
-    result.errors = err.str();
-    return result;
-}
+using script_test::Picture;
+using script_test::readPng;
+using script_test::run;
+using script_test::RunResult;
 
 struct ErrorCase {
     const char* script;  ///< the whole script
@@ -132,25 +107,6 @@ TEST(ScriptRunner, TheDumpListsTheShownPopupsBottomFirst) {
     const RunResult r = run("scene popup-test\nexpect popups [\"QuestionPopup\", \"AnswerPopup\"]\n");
     gemwall::host::hooks().scenes.erase("popup-test");
     EXPECT_EQ(r.status, 0) << r.errors;
-}
-
-struct Picture {
-    std::vector<uint8_t> rgba; ///< top row first
-    int width = 0;
-    int height = 0;
-    // The pixel at a design point (origin bottom left).
-    const uint8_t* at(int x, int y) const {
-        return &rgba[static_cast<size_t>(((height - 1 - y) * width + x) * 4)];
-    }
-};
-
-Picture readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    Picture p;
-    engine::decodeImage(bytes.data(), bytes.size(), p.rgba, p.width, p.height);
-    return p;
 }
 
 TEST(ScriptRunner, AScreenshotShowsTheRunningSceneAndChangesAsItMoves) {

@@ -553,11 +553,16 @@ void MonsterNode::updateIce(float /*dt*/) {
         }
         const engine::Vec2 probe(getPositionX() - getContentSize().width / 2, getPositionY());
         if (ice->getBoundingBox().containsPoint(probe)) {
+            // Every update while on the field: a walk restarted on the ice (after a hit) is slowed too.
             m_bOnIce = true;
             setWalkSpeedFactor(kIceSpeed);
             return;
         }
     }
-    m_bOnIce = false;
-    setWalkSpeedFactor(1.0f);
+    // Only leaving the field (or the field melting) changes the walk; a monster that never stood on the
+    // ice keeps the speed its walk started at.
+    if (m_bOnIce) {
+        m_bOnIce = false;
+        setWalkSpeedFactor(1.0f);
+    }
 }

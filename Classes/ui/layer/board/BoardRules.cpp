@@ -38,6 +38,11 @@ GemCellState* lineCell(const CellGrid& grid, int line, ComboDirection direction,
     return direction == COMBO_ROW ? cellAt(grid, line, position) : cellAt(grid, position, line);
 }
 
+// The linear index of a cell inside the board, by line and position along it.
+int lineIndex(int line, ComboDirection direction, int position) {
+    return direction == COMBO_ROW ? index(line, position) : index(position, line);
+}
+
 void markRun(CellGrid& grid, int line, ComboDirection direction, int end, int length, bool userSwap) {
     for (int p = end - length; p < end; ++p) {
         GemCellState* cell = lineCell(grid, line, direction, p);
@@ -97,6 +102,35 @@ void makeSpecial(GemCellState* cell, int modifier) {
 // A cell that may belong to a long-line run: present, plain and not made in this pass.
 bool plainCell(const GemCellState* cell) {
     return cell && cell->m_nModifier == MODIFIER_NONE && !cell->m_bInvincible;
+}
+
+// The long-line runs of one row or column: a run of four makes its second cell (when the player swapped a
+// gem into it) or its third cell explosive; a run of five up to longestHypercubeRun makes its cell at
+// end - 3 a hypercube.
+void markLongRunsInLine(CellGrid& grid, int line, ComboDirection direction, int longestHypercubeRun,
+                        bool userSwap, int exchange1, int exchange2) {
+    auto swappedInto = [&](int position) {
+        const int i = lineIndex(line, direction, position);
+        return userSwap && (i == exchange1 || i == exchange2);
+    };
+    const int n = lineLength(direction);
+    int previous = 0;
+    int length = 0;
+    for (int p = 0; p <= n; ++p) {
+        const GemCellState* cell = p < n ? lineCell(grid, line, direction, p) : nullptr;
+        if (length > 0 && plainCell(cell) && cell->m_eleType == previous) {
+            ++length;
+            continue;
+        }
+        if (isGemType(previous) && length == 4) {
+            const int at = swappedInto(p - 3) ? p - 3 : p - 2;
+            makeSpecial(grid[lineIndex(line, direction, at)], MODIFIER_EXPLOSIVE);
+        } else if (isGemType(previous) && length >= 5 && length <= longestHypercubeRun) {
+            makeSpecial(grid[lineIndex(line, direction, p - 3)], MODIFIER_HYPERCUBE);
+        }
+        length = cell ? 1 : 0;
+        previous = cell ? cell->m_eleType : 0;
+    }
 }
 
 void takeOff(CellGrid& grid, GemCellState* cell, RemovalPlan& plan) {
@@ -257,47 +291,12 @@ void markIntersections(CellGrid& grid) {
 }
 
 void markBonusGems(CellGrid& grid, bool userSwap, int exchange1, int exchange2) {
-    auto swappedInto = [&](int row, int column) {
-        const int i = index(row, column);
-        return userSwap && (i == exchange1 || i == exchange2);
-    };
+    // Every row run of five or more makes a hypercube; a column run of six or seven makes none.
     for (int row = 0; row < kRows; ++row) {
-        int previous = 0;
-        int length = 0;
-        for (int k = 0; k <= kColumns; ++k) {
-            const GemCellState* cell = k < kColumns ? cellAt(grid, row, k) : nullptr;
-            if (length > 0 && plainCell(cell) && cell->m_eleType == previous) {
-                ++length;
-                continue;
-            }
-            if (isGemType(previous) && length == 4) {
-                const int column = swappedInto(row, k - 3) ? k - 3 : k - 2;
-                makeSpecial(grid[index(row, column)], MODIFIER_EXPLOSIVE);
-            } else if (isGemType(previous) && length >= 5) {
-                makeSpecial(grid[index(row, k - 3)], MODIFIER_HYPERCUBE);
-            }
-            length = cell ? 1 : 0;
-            previous = cell ? cell->m_eleType : 0;
-        }
+        markLongRunsInLine(grid, row, COMBO_ROW, kColumns, userSwap, exchange1, exchange2);
     }
     for (int column = 0; column < kColumns; ++column) {
-        int previous = 0;
-        int length = 0;
-        for (int r = 0; r <= kRows; ++r) {
-            const GemCellState* cell = r < kRows ? cellAt(grid, r, column) : nullptr;
-            if (length > 0 && plainCell(cell) && cell->m_eleType == previous) {
-                ++length;
-                continue;
-            }
-            if (isGemType(previous) && length == 4) {
-                const int row = swappedInto(r - 3, column) ? r - 3 : r - 2;
-                makeSpecial(grid[index(row, column)], MODIFIER_EXPLOSIVE);
-            } else if (isGemType(previous) && length == 5) {
-                makeSpecial(grid[index(r - 3, column)], MODIFIER_HYPERCUBE);
-            }
-            length = cell ? 1 : 0;
-            previous = cell ? cell->m_eleType : 0;
-        }
+        markLongRunsInLine(grid, column, COMBO_COLUMN, 5, userSwap, exchange1, exchange2);
     }
 }
 

@@ -289,6 +289,7 @@ void MonsterLayer::castBall(MonsterNode* caster) {
     caster->stopAllActions();
     engine::ParticleSystem* ball = engine::ParticleSystem::create("guang.plist");
     if (ball == nullptr) {
+        restoreSituation(caster); // without its ball the cast ends at once, so the caster fights on
         return;
     }
     ball->setPosition(250, 250);

@@ -1,0 +1,31 @@
+// RunningSceneTest: a fixture with a fresh director running one empty scene, reset again after the test, and
+// frames(n), which runs whole main-loop frames of 1/60 s.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine_test {
+
+class RunningSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::getInstance().reset();
+        m_scene = engine::Scene::create();
+        engine::Director::getInstance().runWithScene(m_scene);
+    }
+    void TearDown() override { engine::Director::getInstance().reset(); }
+
+    // Runs n main-loop frames of 1/60 s.
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine::Director::getInstance().mainLoop(1.0f / 60);
+        }
+    }
+
+    engine::Scene* m_scene = nullptr; ///< the running scene, owned by the director
+};
+
+} // namespace engine_test
