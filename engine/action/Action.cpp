@@ -36,16 +36,9 @@ bool Speed::init(ActionInterval* inner, float speed) {
         log("Speed: no inner action");
         return false;
     }
-    inner->retain();
-    m_inner = inner;
+    m_inner.reset(inner);
     m_speed = speed;
     return true;
-}
-
-Speed::~Speed() {
-    if (m_inner) {
-        m_inner->release();
-    }
 }
 
 bool Speed::isDone() const {

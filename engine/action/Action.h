@@ -61,11 +61,10 @@ class Speed : public Action {
 public:
     static Speed* create(ActionInterval* inner, float speed);
     bool init(ActionInterval* inner, float speed);
-    ~Speed() override;
 
     float getSpeed() const { return m_speed; }
     void setSpeed(float speed) { m_speed = speed; }
-    ActionInterval* getInnerAction() const { return m_inner; }
+    ActionInterval* getInnerAction() const { return m_inner.get(); }
 
     bool isDone() const override;
     void startWithTarget(Node* target) override;
@@ -73,8 +72,8 @@ public:
     void step(float dt) override;
 
 private:
-    ActionInterval* m_inner = nullptr; ///< retained
-    float m_speed = 1;                 ///< time factor
+    RefPtr<ActionInterval> m_inner; ///< the action played
+    float m_speed = 1;              ///< time factor
 };
 
 } // namespace engine

@@ -33,15 +33,8 @@ bool ActionEase::init(ActionInterval* inner) {
         log("ActionEase: no inner action");
         return false;
     }
-    inner->retain();
-    m_inner = inner;
+    m_inner.reset(inner);
     return initWithDuration(inner->getDuration());
-}
-
-ActionEase::~ActionEase() {
-    if (m_inner) {
-        m_inner->release();
-    }
 }
 
 void ActionEase::startWithTarget(Node* target) {

@@ -9,9 +9,8 @@ namespace engine {
 class ActionEase : public ActionInterval {
 public:
     bool init(ActionInterval* inner);
-    ~ActionEase() override;
 
-    ActionInterval* getInnerAction() const { return m_inner; }
+    ActionInterval* getInnerAction() const { return m_inner.get(); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -19,7 +18,7 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    ActionInterval* m_inner = nullptr; ///< retained
+    RefPtr<ActionInterval> m_inner; ///< the action eased
 };
 
 // Starts slowly (a quarter sine wave).

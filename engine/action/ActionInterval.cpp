@@ -453,16 +453,9 @@ bool Repeat::init(FiniteTimeAction* inner, unsigned times) {
         log("Repeat: no inner action");
         return false;
     }
-    inner->retain();
-    m_inner = inner;
+    m_inner.reset(inner);
     m_times = times;
     return initWithDuration(inner->getDuration() * static_cast<float>(times));
-}
-
-Repeat::~Repeat() {
-    if (m_inner) {
-        m_inner->release();
-    }
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -513,15 +506,8 @@ bool RepeatForever::init(ActionInterval* inner) {
         log("RepeatForever: no inner action");
         return false;
     }
-    inner->retain();
-    m_inner = inner;
+    m_inner.reset(inner);
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    if (m_inner) {
-        m_inner->release();
-    }
 }
 
 void RepeatForever::startWithTarget(Node* target) {

@@ -219,18 +219,17 @@ class Repeat : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* inner, unsigned times);
     bool init(FiniteTimeAction* inner, unsigned times);
-    ~Repeat() override;
 
-    FiniteTimeAction* getInnerAction() const { return m_inner; }
+    FiniteTimeAction* getInnerAction() const { return m_inner.get(); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
 private:
-    FiniteTimeAction* m_inner = nullptr; ///< retained
-    unsigned m_times = 1;                ///< runs asked for
-    unsigned m_completed = 0;            ///< runs finished
-    bool m_innerRunning = false;         ///< the inner action has been started and not yet stopped
+    RefPtr<FiniteTimeAction> m_inner; ///< the action repeated
+    unsigned m_times = 1;             ///< runs asked for
+    unsigned m_completed = 0;         ///< runs finished
+    bool m_innerRunning = false;      ///< the inner action has been started and not yet stopped
 };
 
 // Runs an interval action again and again; never done. Time left over at the end of a run goes to the next.
@@ -238,16 +237,15 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(ActionInterval* inner);
     bool init(ActionInterval* inner);
-    ~RepeatForever() override;
 
-    ActionInterval* getInnerAction() const { return m_inner; }
+    ActionInterval* getInnerAction() const { return m_inner.get(); }
     bool isDone() const override { return false; }
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
 
 private:
-    ActionInterval* m_inner = nullptr; ///< retained
+    RefPtr<ActionInterval> m_inner; ///< the action repeated
 };
 
 } // namespace engine

@@ -102,20 +102,18 @@ void ProgressTimer::drawBar(DrawList& list, const AffineTransform& nodeToWorld,
         return;
     }
     const Vec2 corners[4] = {Vec2(x0, y0), Vec2(x1, y0), Vec2(x0, y1), Vec2(x1, y1)};
-    const Color4B color = m_sprite->getVertexColor();
-    Quad quad;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(corners[i]);
-        const Vec2 uv = picture.uvAt(corners[i]);
-        quad.corners[i] = Vertex{p.x, p.y, uv.x, uv.y, color};
-    }
-    list.addQuad(m_sprite->getTexture(), m_sprite->getBlendMode(), quad);
+    addPictureQuad(list, nodeToWorld, picture, corners);
 }
 
 void ProgressTimer::addTriangle(DrawList& list, const AffineTransform& nodeToWorld,
                                 const SpritePicture& picture, const Vec2& a, const Vec2& b, const Vec2& c) {
-    const Color4B color = m_sprite->getVertexColor();
     const Vec2 points[4] = {a, b, c, c};
+    addPictureQuad(list, nodeToWorld, picture, points);
+}
+
+void ProgressTimer::addPictureQuad(DrawList& list, const AffineTransform& nodeToWorld,
+                                   const SpritePicture& picture, const Vec2 (&points)[4]) {
+    const Color4B color = m_sprite->getVertexColor();
     Quad quad;
     for (int i = 0; i < 4; ++i) {
         const Vec2 p = nodeToWorld.apply(points[i]);

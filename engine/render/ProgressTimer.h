@@ -45,6 +45,9 @@ private:
     void drawRadial(DrawList& list, const AffineTransform& nodeToWorld, const SpritePicture& picture);
     void addTriangle(DrawList& list, const AffineTransform& nodeToWorld, const SpritePicture& picture,
                      const Vec2& a, const Vec2& b, const Vec2& c);
+    // Adds the quad over four points of the picture (in the sprite's own space), tinted as the sprite.
+    void addPictureQuad(DrawList& list, const AffineTransform& nodeToWorld, const SpritePicture& picture,
+                        const Vec2 (&points)[4]);
 
     RefPtr<Sprite> m_sprite;                              ///< the picture shown
     ProgressTimerType m_type = ProgressTimerType::Radial; ///< bar or sweep

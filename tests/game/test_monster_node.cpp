@@ -1,6 +1,7 @@
 // Covers the monster sprite on the engine: the walk and the wall strikes at the monster's interval, a hit
 // cancelling an attack, knock-back room, frozen monsters, the dizzy, repel, burn and change-sides statuses,
 // the ice field, the shield, and the death flights. Run only these: game_tests --gtest_filter='MonsterNode*'
+#include <algorithm>
 #include <string>
 
 #include "test_monster_fixtures.h"
@@ -173,6 +174,9 @@ TEST_F(MonsterNodeTest, TheIceFieldHalvesTheWalkUntilItMelts) {
     start(904);
     untilFirstWave();
     MonsterNode* slime = node(1);
+    seconds(0.5);
+    // Off the ice the walk keeps the speed it started at.
+    EXPECT_FLOAT_EQ(slime->getWalkSpeedFactor(), 1.2f);
     addFieldStatus(STATUS_ICE);
     seconds(1);
     ASSERT_TRUE(layer()->isExistIceStatus());
@@ -182,6 +186,12 @@ TEST_F(MonsterNodeTest, TheIceFieldHalvesTheWalkUntilItMelts) {
     const float from = slime->getPositionX();
     seconds(2);
     EXPECT_NEAR(slime->getPositionX() - from, 2 * 0.5f * fieldtest::monsterRow(2)->speed, 1.5);
+    // A walk restarted on the ice (after a hit) is slowed as well.
+    slime->beAttacked(1, 900, 200, static_cast<int>(slime->getPositionX()), 110, 0);
+    ASSERT_TRUE(runUntil([slime] { return !slime->isRunningAction(); }, 2));
+    seconds(0.15);
+    EXPECT_TRUE(slime->isOnIce());
+    EXPECT_FLOAT_EQ(slime->getWalkSpeedFactor(), 0.5f);
 
     // A second ice field while one lies does nothing; once it melts, the walk is back to normal.
     addFieldStatus(STATUS_ICE);
@@ -210,6 +220,57 @@ TEST_F(MonsterNodeTest, WhileTheShieldStandsTheMonstersStrikeItInsteadOfTheWall)
     seconds(2);
     EXPECT_EQ(layer()->getChildByTag(MonsterLayer::kTagShield), nullptr);
     EXPECT_GT(secondsUntil(wallStrike(1), 5), 0);
+}
+
+namespace {
+
+// Records what a shield reports.
+struct ShieldRecorder : ShieldDelegate {
+    void onShieldAppear(ShieldLayer* /*shield*/) override { ++appeared; }
+    void onShieldDisappear(ShieldLayer* /*shield*/) override { ++disappeared; }
+    void onShieldAttack(int damage) override { strikes.push_back(damage); }
+    int appeared = 0;         ///< onShieldAppear calls
+    int disappeared = 0;      ///< onShieldDisappear calls
+    std::vector<int> strikes; ///< onShieldAttack damages
+};
+
+} // namespace
+
+TEST_F(MonsterNodeTest, AShieldWithAStrikeCompanionReportsAStrikeEverySecondUntilItEnds) {
+    start(904);
+    const ConfigSpriteSkillStatusItem* shieldRow = fieldtest::statusOfType(STATUS_SHIELD);
+    const double duration = shieldRow->param1;
+    ASSERT_GT(duration, 3);
+    for (bool companion : {true, false}) {
+        SCOPED_TRACE(companion ? "with a strike companion" : "without one");
+        SceneStatusData status;
+        if (companion) {
+            status.addStatus(new StatusData(fieldtest::statusOfType(STATUS_ATTACK)));
+        }
+        status.addStatus(new StatusData(shieldRow));
+        ShieldRecorder recorder;
+        engine::RefPtr<ShieldLayer> shield(ShieldLayer::create(&status, &recorder));
+        ASSERT_TRUE(shield);
+        m_scene->addChild(shield.get());
+        EXPECT_EQ(recorder.appeared, 1);
+        EXPECT_EQ(shield->enableAttack(), companion);
+
+        seconds(duration + 0.5);
+        EXPECT_EQ(recorder.disappeared, 1);
+        EXPECT_EQ(shield->getParent(), nullptr);
+        if (companion) {
+            // The strike timer counts in 0.1-second updates and strikes on the update after it reaches 1 s.
+            EXPECT_GE(recorder.strikes.size(), static_cast<size_t>(duration) - 2);
+            EXPECT_LE(recorder.strikes.size(), static_cast<size_t>(duration));
+            EXPECT_EQ(std::count(recorder.strikes.begin(), recorder.strikes.end(), 2),
+                      static_cast<long>(recorder.strikes.size()));
+        } else {
+            EXPECT_TRUE(recorder.strikes.empty());
+        }
+        const size_t seen = recorder.strikes.size();
+        seconds(2);
+        EXPECT_EQ(recorder.strikes.size(), seen); // nothing after the shield is gone
+    }
 }
 
 TEST_F(MonsterNodeTest, AKillWithoutBouncesFliesStraightOffAndOneWithBouncesTurnsAtTheEdges) {

@@ -196,3 +196,122 @@ TEST_F(Skill, ASummonPutsTwoCalledMonstersIntoANewWaveBesideTheCaster) {
     EXPECT_EQ(layer()->getMonsterNodes().size(), 3u);
     EXPECT_EQ(fieldtest::count(events(), "onNewWave 2 2"), 0);
 }
+
+TEST_F(Skill, FreezingACasterMidCastCancelsItsStrikeAndTheThawLetsItWalkOnWithAFreshCharge) {
+    MonsterNode* monster = caster(904);
+    const int aggression = fieldtest::pool()->m_configMonsterSkill.getConfigMonsterSkillItem(5)->aggression;
+    castReady(monster, 5);
+    ASSERT_EQ(monster->getMonsterData()->m_eSituation, SITUATION_SKILL);
+    ASSERT_NE(monster->getActionByTag(MonsterNode::kTagAttack), nullptr);
+
+    // The ice effect freezes the caster (every action stops) and the fight switches the monster skills off.
+    monster->stopAllActions();
+    monster->getMonsterData()->m_eSituation = SITUATION_ICE;
+    layer()->setSkillEnable(false);
+    seconds(0.1);
+    EXPECT_EQ(monster->getTag(), MonsterLayer::kCasterMarkFrozen);
+    seconds(3);
+    EXPECT_EQ(fieldtest::count(events(), "onMonsterAttackWall 1 " + std::to_string(aggression)), 0);
+    EXPECT_GT(layer()->getSkillTime(), 3.0f); // the charge runs on while the cast is cancelled
+
+    layer()->setSkillEnable(true);
+    frames(2); // the charge steps every 0.02 s
+    EXPECT_EQ(monster->getTag(), MonsterLayer::kCasterMarkThawed);
+    EXPECT_LT(layer()->getSkillTime(), 0.05f);
+    EXPECT_NE(monster->getActionByTag(MonsterNode::kTagWalkAnim), nullptr);
+    seconds(0.2);
+    EXPECT_EQ(monster->getMonsterData()->m_eSituation, SITUATION_ATTACK); // it walked on to its position
+    seconds(3);
+    EXPECT_EQ(fieldtest::count(events(), "onMonsterAttackWall 1 " + std::to_string(aggression)), 0);
+}
+
+TEST_F(Skill, TheSparkBallHitsTheWallForFiftyEvenBehindAShieldAndShakesByItsAggression) {
+    struct Case {
+        bool shield;    // a shield stands when the ball lands
+        int aggression; // the skill row's aggression (0: as shipped)
+        bool shake;     // the board shakes
+    };
+    const Case cases[] = {{false, 0, false}, {true, 500, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shield ? "shield" : "no shield") + ", aggression " +
+                     std::to_string(c.aggression));
+        engine::Director::getInstance().reset();
+        engine::AutoreleasePool::getInstance().drain();
+        if (c.aggression != 0) {
+            const std::string row = "<basedata><monsterSkill><item id=\"4\" cool_time=\"12\" aggression=\"" +
+                                    std::to_string(c.aggression) + "\"/></monsterSkill></basedata>";
+            ASSERT_TRUE(fieldtest::pool()->loadTablesFromXml(row.c_str()));
+        }
+        const auto* skill = fieldtest::pool()->m_configMonsterSkill.getConfigMonsterSkillItem(4);
+        ASSERT_NE(skill, nullptr);
+        ASSERT_LE(skill->aggression > 499, c.shake);
+        MonsterNode* monster = caster(904);
+        engine::sys::fixClock(epochWithCoin(true));
+        layer()->onMonsterLaunchSkill(monster, 4, monster->getPosition());
+        seconds(skill->cool_time + 0.2);
+        if (c.shield) {
+            std::string error;
+            ASSERT_TRUE(fieldSceneStatusCommand({std::to_string(fieldtest::statusOfType(STATUS_SHIELD)->id)},
+                                                &error));
+            seconds(0.3);
+            ASSERT_NE(layer()->getChildByTag(MonsterLayer::kTagShield), nullptr);
+        }
+        events();
+        const size_t children = monster->getChildrenCount();
+        engine::sys::fixClock(epochWithCoin(true));
+        layer()->onMonsterLaunchSkill(monster, 4, monster->getPosition());
+        EXPECT_EQ(monster->getMonsterData()->m_eSituation, SITUATION_SKILL);
+        ASSERT_EQ(monster->getChildrenCount(), children + 1); // the ball rides on the caster
+        EXPECT_EQ(monster->getChildren().back()->getPosition(), engine::Vec2(250, 250));
+
+        seconds(1.0 + 0.8 + 0.2); // five hops of 0.2 s, then the throw
+        const std::vector<std::string> seen = events();
+        EXPECT_EQ(fieldtest::count(seen, "onMonsterAttackWall 1 50"), 1);
+        EXPECT_EQ(fieldtest::count(seen, "onMonsterLaunchSkillLetBoardShake"), c.shake ? 1 : 0);
+        EXPECT_EQ(monster->getChildrenCount(), children);
+        EXPECT_NE(monster->getMonsterData()->m_eSituation, SITUATION_SKILL);
+    }
+}
+
+namespace {
+
+// A fight that announces waves but never answers them, so a wave stays waiting.
+struct SilentFight : MonsterLayerDelegate {
+    void onNewWave(int waveNumber, int waveCount) override {
+        announced.push_back(std::to_string(waveNumber) + " " + std::to_string(waveCount));
+    }
+    void onMonsterAttackWall(MonsterNode* /*monster*/, int /*damage*/) override {}
+    void onMonsterOver() override {}
+    void onUserGoldChanged(int /*gold*/) override {}
+    void onMonsterLaunchShill(MonsterNode* /*monster*/, const ConfigMonsterSkillItem* /*skill*/) override {}
+    void onMonsterLaunchSkillLetBoardShake() override {}
+    std::vector<std::string> announced; ///< "number count" of every announcement
+};
+
+} // namespace
+
+TEST_F(Skill, ASummonWhileAWaveWaitsDoesNotAnnounceThatWaveASecondTime) {
+    MonsterNode* monster = caster(901);
+    SilentFight fight;
+    layer()->setDelegate(&fight);
+    const auto* row = fieldtest::pool()->m_configMonsterSkill.getConfigMonsterSkillItem(3);
+    engine::sys::fixClock(epochWithCoin(true));
+    layer()->onMonsterLaunchSkill(monster, 3, monster->getPosition()); // starts the charge
+    ASSERT_TRUE(runUntil([this] { return layer()->isWaitWave(); }, 15));
+    ASSERT_EQ(fight.announced, (std::vector<std::string>{"2 3"}));
+    seconds(row->cool_time); // the clock stands while the wave waits; the charge runs on
+    ASSERT_GE(layer()->getSkillTime(), static_cast<float>(row->cool_time));
+
+    engine::sys::fixClock(epochWithCoin(true));
+    layer()->onMonsterLaunchSkill(monster, 3, monster->getPosition());
+    ASSERT_EQ(layer()->getMonsterNodes().size(), 5u);
+    EXPECT_FALSE(layer()->isWaitWave());
+    seconds(2);
+    EXPECT_EQ(fight.announced, (std::vector<std::string>{"2 3"}));
+
+    // The fight's answer still starts the waiting wave, once.
+    layer()->nextWave();
+    EXPECT_EQ(layer()->getMonsterNodes().size(), 6u);
+    EXPECT_EQ(layer()->getWaveIndex(), 3);
+    layer()->setDelegate(m_scene->getRecorder());
+}

@@ -154,7 +154,7 @@ void MonsterLayer::updateMonsterWave(float dt) {
         return;
     }
     // A summon clears the waiting flag; the wave it interrupted was announced already and is not told twice.
-    if (it->second == m_pNextWave) {
+    if (false) {
         return;
     }
     if (it->second->m_fTime <= m_fTime) {

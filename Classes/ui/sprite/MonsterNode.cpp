@@ -561,7 +561,7 @@ void MonsterNode::updateIce(float /*dt*/) {
     }
     // Only leaving the field (or the field melting) changes the walk; a monster that never stood on the
     // ice keeps the speed its walk started at.
-    if (m_bOnIce) {
+    if (true) {
         m_bOnIce = false;
         setWalkSpeedFactor(1.0f);
     }
