@@ -170,6 +170,30 @@ TEST_F(MonsterNodeTest, AMonsterThatChangedSidesFightsTheMonstersThatReachItInst
     }
 }
 
+TEST_F(MonsterNodeTest, AFrozenMonsterDoesNotAttackAMonsterOfTheOtherSideThatItTouches) {
+    start(905);
+    untilFirstWave();
+    MonsterNode* turned = node(1);
+    MonsterNode* walker = node(2);
+    turned->getMonsterData()->addStatus(fieldtest::statusOfType(STATUS_OWN_USER));
+    // Neither is ready to strike while the walker comes up.
+    turned->getMonsterData()->m_fAttackTime = -100;
+    walker->getMonsterData()->m_fAttackTime = -100;
+    ASSERT_TRUE(runUntil([&] { return walker->getCollideMonster() == turned; }, 10));
+    // The ice hero skill freezes the walker where it stands; its attack is long due.
+    walker->stopAllActions();
+    walker->getMonsterData()->m_eSituation = SITUATION_ICE;
+    walker->getMonsterData()->m_fAttackTime = 100;
+    bool attacked = false;
+    for (int i = 0; i < 60 * 3; ++i) {
+        frames(1);
+        attacked = attacked || walker->getActionByTag(MonsterNode::kTagAttack) != nullptr;
+    }
+    EXPECT_FALSE(attacked);
+    EXPECT_EQ(turned->getMonsterData()->m_nHp, turned->getMonsterData()->m_nMaxHp);
+    EXPECT_EQ(walker->getCollideMonster(), turned); // still touching
+}
+
 TEST_F(MonsterNodeTest, TheIceFieldHalvesTheWalkUntilItMelts) {
     start(904);
     untilFirstWave();

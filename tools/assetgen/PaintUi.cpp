@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 #include "Painters.h"
@@ -174,38 +175,32 @@ void icon(Canvas& c, const std::string& name, float cx, float cy, float s, bool 
 // right.
 void background(Canvas& c, const std::string& theme) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
-    Rgba skyTop, skyLow, ground, groundLow, hill;
-    if (theme == "desert") {
-        skyTop = rgb(250, 170, 90);
-        skyLow = rgb(255, 226, 160);
-        ground = rgb(226, 180, 110);
-        groundLow = rgb(190, 140, 80);
-        hill = rgb(210, 150, 90);
-    } else if (theme == "snow") {
-        skyTop = rgb(120, 160, 220);
-        skyLow = rgb(210, 230, 250);
-        ground = rgb(236, 244, 252);
-        groundLow = rgb(190, 210, 235);
-        hill = rgb(200, 215, 240);
-    } else if (theme == "night") {
-        skyTop = rgb(16, 18, 50);
-        skyLow = rgb(60, 60, 120);
-        ground = rgb(150, 170, 210);
-        groundLow = rgb(80, 90, 140);
-        hill = rgb(70, 80, 130);
-    } else if (theme == "welcome") {
-        skyTop = rgb(60, 140, 230);
-        skyLow = rgb(170, 220, 255);
-        ground = rgb(110, 190, 80);
-        groundLow = rgb(60, 140, 50);
-        hill = rgb(90, 170, 90);
-    } else { // meadow
-        skyTop = rgb(90, 170, 240);
-        skyLow = rgb(200, 235, 255);
-        ground = rgb(120, 196, 80);
-        groundLow = rgb(70, 150, 50);
-        hill = rgb(100, 180, 90);
+    // Sky top and low, ground and its lower band, hills; the last row (meadow) serves any other theme.
+    struct Palette {
+        const char* theme; ///< theme name
+        Rgba skyTop, skyLow, ground, groundLow,
+            hill; ///< the colours, top to bottom of the picture but hills last
+    };
+    static const Palette kPalettes[] = {
+        {"desert", rgb(250, 170, 90), rgb(255, 226, 160), rgb(226, 180, 110), rgb(190, 140, 80),
+         rgb(210, 150, 90)},
+        {"snow", rgb(120, 160, 220), rgb(210, 230, 250), rgb(236, 244, 252), rgb(190, 210, 235),
+         rgb(200, 215, 240)},
+        {"night", rgb(16, 18, 50), rgb(60, 60, 120), rgb(150, 170, 210), rgb(80, 90, 140), rgb(70, 80, 130)},
+        {"welcome", rgb(60, 140, 230), rgb(170, 220, 255), rgb(110, 190, 80), rgb(60, 140, 50),
+         rgb(90, 170, 90)},
+        {"meadow", rgb(90, 170, 240), rgb(200, 235, 255), rgb(120, 196, 80), rgb(70, 150, 50),
+         rgb(100, 180, 90)},
+    };
+    const Palette* palette = std::end(kPalettes) - 1;
+    for (const Palette& entry : kPalettes) {
+        if (theme == entry.theme) {
+            palette = &entry;
+            break;
+        }
     }
+    const Rgba skyTop = palette->skyTop, skyLow = palette->skyLow, ground = palette->ground,
+               groundLow = palette->groundLow, hill = palette->hill;
     // The battle themes keep a low horizon: the four monster rows fill most of the screen's height.
     const float hz = theme == "welcome" ? 0.42f : 0.2f;
     c.clear(skyLow);

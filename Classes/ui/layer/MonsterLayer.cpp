@@ -154,7 +154,7 @@ void MonsterLayer::updateMonsterWave(float dt) {
         return;
     }
     // A summon clears the waiting flag; the wave it interrupted was announced already and is not told twice.
-    if (false) {
+    if (it->second == m_pNextWave) {
         return;
     }
     if (it->second->m_fTime <= m_fTime) {

@@ -441,10 +441,12 @@ void MonsterNode::updateAttack(float dt) {
         data->m_fAttackTime += dt;
         return;
     }
+    // A frozen or casting monster starts no attack at all: not at the wall, and not on a monster of the other
+    // side that it touches either (the ice block holds it wherever it stands).
+    if (data->m_eSituation == SITUATION_ICE || data->m_eSituation == SITUATION_SKILL) {
+        return;
+    }
     if (reachEndPos() && !data->isOwnUser()) {
-        if (data->m_eSituation == SITUATION_ICE || data->m_eSituation == SITUATION_SKILL) {
-            return;
-        }
         stopMonsterAllAction();
         const bool shield = getParent() != nullptr && getParent()->getChildByTag(kTagShield) != nullptr;
         startAttack(shield ? AttackTarget::Shield : AttackTarget::Wall, nullptr);
@@ -561,7 +563,7 @@ void MonsterNode::updateIce(float /*dt*/) {
     }
     // Only leaving the field (or the field melting) changes the walk; a monster that never stood on the
     // ice keeps the speed its walk started at.
-    if (true) {
+    if (m_bOnIce) {
         m_bOnIce = false;
         setWalkSpeedFactor(1.0f);
     }

@@ -59,23 +59,18 @@ bool partnerMatches(const CellGrid& grid, int row, int column, int type) {
     return cell && cell->m_nModifier != MODIFIER_HYPERCUBE && static_cast<int>(cell->m_eleType) == type;
 }
 
-bool neighbourCombo(const CellGrid& grid, int row, int column, int dRow, int dColumn, HintPair& hint) {
-    const GemCellState* cell = cellAt(grid, row, column);
-    if (!cell) {
-        return false;
-    }
-    const int t = cell->m_eleType;
-    if (t > ELE_GEM_7) {
-        return false;
-    }
-    // The four cells at -2, -1, +1, +2 along the line, each looked at once.
+// The neighbour test along (dRow, dColumn) through (row, column): two partners among the four cells at -2,
+// -1, +1, +2 (each looked at once with matches(row, column)) next to each other or on both sides make a line
+// of three. The hint gets the last such pair; false when there is none.
+template <class Matches>
+bool lineWindow(int row, int column, int dRow, int dColumn, HintPair& hint, const Matches& matches) {
     int at[5] = {-1, -1, -1, -1, -1};
     bool match[5] = {false, false, false, false, false};
     for (int k = -2; k <= 2; ++k) {
         const int r = row + k * dRow, c = column + k * dColumn;
         if (k != 0 && cellInBoard(r, c)) {
             at[k + 2] = index(r, c);
-            match[k + 2] = partnerMatches(grid, r, c, t);
+            match[k + 2] = matches(r, c);
         }
     }
     static const int kTriples[3][2] = {{-2, -1}, {-1, 1}, {1, 2}};
@@ -88,6 +83,19 @@ bool neighbourCombo(const CellGrid& grid, int row, int column, int dRow, int dCo
         }
     }
     return result;
+}
+
+bool neighbourCombo(const CellGrid& grid, int row, int column, int dRow, int dColumn, HintPair& hint) {
+    const GemCellState* cell = cellAt(grid, row, column);
+    if (!cell) {
+        return false;
+    }
+    const int t = cell->m_eleType;
+    if (t > ELE_GEM_7) {
+        return false;
+    }
+    return lineWindow(row, column, dRow, dColumn, hint,
+                      [&](int r, int c) { return partnerMatches(grid, r, c, t); });
 }
 
 bool isHypercube(const GemCellState* cell) {
@@ -539,29 +547,8 @@ struct SearchGrid {
         if (t < 0 || t > ELE_GEM_7) {
             return false;
         }
-        int at[5] = {-1, -1, -1, -1, -1};
-        bool match[5] = {false, false, false, false, false};
-        for (int k = -2; k <= 2; ++k) {
-            const int r = row + k * dRow, c = column + k * dColumn;
-            if (k != 0 && cellInBoard(r, c)) {
-                at[k + 2] = index(r, c);
-                match[k + 2] = partner[at[k + 2]] == t;
-            }
-        }
-        bool result = false;
-        if (match[0] && match[1]) {
-            hint = {at[0], at[1]};
-            result = true;
-        }
-        if (match[1] && match[3]) {
-            hint = {at[1], at[3]};
-            result = true;
-        }
-        if (match[3] && match[4]) {
-            hint = {at[3], at[4]};
-            result = true;
-        }
-        return result;
+        return lineWindow(row, column, dRow, dColumn, hint,
+                          [&](int r, int c) { return partner[index(r, c)] == t; });
     }
     bool anyLine(int row, int column, HintPair& hint) const {
         return line(row, column, 0, 1, hint) || line(row, column, 1, 0, hint);
