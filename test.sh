@@ -10,4 +10,7 @@ cmake --build --preset dev -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+# Mesa's software renderer draws on the calling thread: no rasteriser threads left running when the leak checker
+# stops the process at exit (it can crash while walking them).
+export LP_NUM_THREADS=0
 ctest --preset dev -j "$jobs" "$@"
