@@ -310,6 +310,7 @@ void Session::screenshot(const std::vector<std::string>& words) {
 void Session::execute(const std::vector<std::string>& words, const std::string& line) {
     const std::string& cmd = words[0];
     if (cmd == "seed") {
+        requireBeforeStart(cmd);
         requireArgs(words, 1, "seed N");
         long long seed = 0;
         if (!parseInteger(words[1], &seed)) {
@@ -317,6 +318,7 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         }
         engine::sys::fixRandom(static_cast<long>(seed));
     } else if (cmd == "clock") {
+        requireBeforeStart(cmd);
         requireArgs(words, 1, "clock EPOCH");
         long long epoch = 0;
         if (!parseInteger(words[1], &epoch) || epoch < 0) {
