@@ -41,25 +41,12 @@ bool startGame(const DesktopOptions& options, std::unique_ptr<engine::Applicatio
         app.reset(h.makeApplication());
     }
     if (options.scene.empty()) {
-        if (!app) {
-            // The game's application is not built yet: show the engine demo.
-            return startGame(DesktopOptions{options.assetRoot, options.storePath, {"engine-demo"}}, app);
-        }
-        return app->onLaunched();
-    }
-    auto it = h.scenes.find(options.scene[0]);
-    if (it == h.scenes.end() || !it->second.factory) {
-        std::fprintf(stderr, "gemwall: scene '%s' %s\n", options.scene[0].c_str(),
-                     it == h.scenes.end() ? "is unknown" : "is not built yet");
-        return false;
-    }
-    if (h.gameStartup && it->second.gameScene) {
-        h.gameStartup();
+        return app && app->onLaunched();
     }
     std::string error;
-    engine::Scene* scene = it->second.factory(Args(options.scene.begin() + 1, options.scene.end()), &error);
+    engine::Scene* scene = buildNamedScene(options.scene, &error);
     if (!scene) {
-        std::fprintf(stderr, "gemwall: scene %s: %s\n", it->second.usage.c_str(), error.c_str());
+        std::fprintf(stderr, "gemwall: %s\n", error.c_str());
         return false;
     }
     engine::Director::getInstance().runWithScene(scene);

@@ -39,6 +39,10 @@ struct Hooks {
     std::function<std::vector<std::string>(engine::Scene*)> popups; ///< the dump's `popups`, bottom first
 };
 
+// Builds the scene that `scene NAME ARGS` (or `--scene NAME ARGS`) names, after the game's start-up when the
+// scene needs it; returns null and sets *error for an unknown name, a scene not built yet or bad arguments.
+engine::Scene* buildNamedScene(const Args& nameAndArgs, std::string* error);
+
 // The process-wide registry, filled by registerEngineHooks() and registerGameHooks().
 Hooks& hooks();
 void registerEngineHooks(); // engine test scenes: engine-demo, sheets, stress

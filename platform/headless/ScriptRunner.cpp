@@ -198,30 +198,14 @@ void Session::startScene(const std::vector<std::string>& words) {
     if (words.size() < 2) {
         throw ScriptError{kRunScriptError, "usage: scene NAME [ARGS]"};
     }
-    auto it = hooks().scenes.find(words[1]);
-    if (it == hooks().scenes.end()) {
-        std::string known;
-        for (const auto& entry : hooks().scenes) {
-            known += (known.empty() ? "" : ", ") + entry.first;
-        }
-        throw ScriptError{kRunScriptError, "unknown scene '" + words[1] + "' (known: " + known + ")"};
-    }
-    if (!it->second.factory) {
-        throw ScriptError{kRunScriptError, "scene '" + words[1] + "' is not built yet"};
-    }
     startEngine();
     if (hooks().makeApplication) {
         m_app.reset(hooks().makeApplication());
     }
-    if (hooks().gameStartup && it->second.gameScene) {
-        hooks().gameStartup();
-    }
-    const Args args(words.begin() + 2, words.end());
     std::string error;
-    engine::Scene* scene = it->second.factory(args, &error);
+    engine::Scene* scene = buildNamedScene(Args(words.begin() + 1, words.end()), &error);
     if (!scene) {
-        throw ScriptError{kRunScriptError, "scene " + it->second.usage + ": " +
-                                               (error.empty() ? std::string("could not be built") : error)};
+        throw ScriptError{kRunScriptError, error};
     }
     engine::Director::getInstance().runWithScene(scene);
 }
