@@ -45,6 +45,45 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+uint32_t readBigEndian(const std::vector<unsigned char>& d, size_t at, size_t bytes) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        v = (v << 8) | d[at + i];
+    }
+    return v;
+}
+
+// Whether the font's table directory and every table it lists lie inside the file. The rasteriser trusts
+// those offsets, so a damaged file must be refused before it is handed over.
+bool tablesFitInFile(const std::vector<unsigned char>& d) {
+    if (d.size() < 12) {
+        return false;
+    }
+    size_t start = 0;
+    if (readBigEndian(d, 0, 4) == 0x74746366u) { // "ttcf": a collection; the first font is used
+        if (d.size() < 16) {
+            return false;
+        }
+        start = readBigEndian(d, 12, 4);
+    }
+    if (start > d.size() || d.size() - start < 12) {
+        return false;
+    }
+    const size_t tables = readBigEndian(d, start + 4, 2);
+    if ((d.size() - start - 12) / 16 < tables) {
+        return false;
+    }
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = start + 12 + 16 * i;
+        const uint64_t offset = readBigEndian(d, entry + 8, 4);
+        const uint64_t length = readBigEndian(d, entry + 12, 4);
+        if (offset + length > d.size()) {
+            return false;
+        }
+    }
+    return tables > 0;
+}
+
 // Loaded fonts by path, kept for the process (a label re-rasterises often).
 LoadedFont* fontAt(const std::string& path) {
     static std::map<std::string, std::unique_ptr<LoadedFont>> fonts;
@@ -55,12 +94,12 @@ LoadedFont* fontAt(const std::string& path) {
     auto font = std::make_unique<LoadedFont>();
     font->data = path == kSystemFont ? readSystemFile(path) : FileUtils::getInstance().getDataFromFile(path);
     LoadedFont* result = nullptr;
-    if (!font->data.empty() && stbtt_InitFont(&font->info, font->data.data(),
-                                              stbtt_GetFontOffsetForIndex(font->data.data(), 0)) != 0) {
+    if (tablesFitInFile(font->data) &&
+        stbtt_InitFont(&font->info, font->data.data(), stbtt_GetFontOffsetForIndex(font->data.data(), 0)) !=
+            0) {
         result = font.get();
     } else {
-        log("LabelTTF: %s is not a readable TrueType font", path.c_str());
-        font.reset();
+        font.reset(); // remembered as unreadable; usableFont() says so once
     }
     fonts[path] = std::move(font);
     return result;
@@ -187,6 +226,27 @@ std::vector<std::vector<int>> breakLines(const std::vector<int>& codes, const La
 
 } // namespace
 
+namespace {
+
+// The font a label of that name draws with, or null; a name without a usable font is logged once, whether the
+// file is missing or unreadable.
+LoadedFont* usableFont(const std::string& fontName) {
+    static std::map<std::string, bool> loggedMissing;
+    const std::string path = LabelTTF::fontPathFor(fontName);
+    LoadedFont* font = path.empty() ? nullptr : fontAt(path);
+    if (font == nullptr && !loggedMissing[fontName]) {
+        loggedMissing[fontName] = true;
+        if (path.empty()) {
+            log("LabelTTF: no font for \"%s\"", fontName.c_str());
+        } else {
+            log("LabelTTF: %s (for \"%s\") is not a readable TrueType font", path.c_str(), fontName.c_str());
+        }
+    }
+    return font;
+}
+
+} // namespace
+
 std::string LabelTTF::fontPathFor(const std::string& fontName) {
     FileUtils& files = FileUtils::getInstance();
     std::vector<std::string> candidates;
@@ -225,6 +285,9 @@ bool LabelTTF::init(const std::string& text, const std::string& fontName, float 
                     VerticalTextAlignment verticalAlignment) {
     if (!Sprite::init()) {
         return false;
+    }
+    if (usableFont(fontName) == nullptr) {
+        return false; // no picture can ever be made: the caller gets null, as for a missing image
     }
     m_text = text;
     m_fontName = fontName;
@@ -277,14 +340,8 @@ void LabelTTF::rasterise() {
     if (texture == nullptr) {
         return;
     }
-    static std::map<std::string, bool> loggedMissing;
-    const std::string path = fontPathFor(m_fontName);
-    LoadedFont* font = path.empty() ? nullptr : fontAt(path);
+    LoadedFont* font = usableFont(m_fontName);
     if (font == nullptr) {
-        if (!loggedMissing[m_fontName]) {
-            loggedMissing[m_fontName] = true;
-            log("LabelTTF: no font for \"%s\"", m_fontName.c_str());
-        }
         texture->updatePixels({}, 0, 0);
         m_rect = Rect();
         setContentSize(m_dimensions);

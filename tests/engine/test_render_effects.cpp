@@ -1,6 +1,9 @@
 // Particle systems, progress timers and labels: what they put in the draw list, frame by frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ProgressTimer.h"
 #include "engine/render/Sprite.h"
+#include "support/log_capture.h"
 #include "test_render_support.h"
 
 using namespace engine;
@@ -246,6 +250,37 @@ TEST(ProgressRadial, CoversTheSweptShareClockwiseOrReversed) {
     }
     timer->setPercentage(150);
     EXPECT_FLOAT_EQ(timer->getPercentage(), 100);
+}
+
+TEST_F(RenderFixture, ALabelWhoseFontCannotBeReadIsNullAndLoggedOnce) {
+    if (LabelTTF::fontPathFor("Arial").empty()) {
+        GTEST_SKIP() << "no DejaVu font installed";
+    }
+    std::ifstream system(LabelTTF::fontPathFor("Arial"), std::ios::binary);
+    const std::string realFont((std::istreambuf_iterator<char>(system)), std::istreambuf_iterator<char>());
+    ASSERT_GT(realFont.size(), 1000u);
+    // A directory that claims 256 tables in a file that holds one entry's worth of bytes.
+    std::string lyingDirectory = realFont.substr(0, 12) + std::string(16, '\xff');
+    lyingDirectory[4] = 1;
+    lyingDirectory[5] = 0;
+    const struct {
+        const char* name;  ///< the font name the label asks for
+        std::string bytes; ///< what fonts/<name>.ttf holds
+    } cases[] = {
+        {"Empty", ""},
+        {"Junk", "this is not a font at all, only some text"},
+        {"Truncated", realFont.substr(0, 400)},
+        {"LyingDirectory", lyingDirectory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(std::string("fonts/") + c.name + ".ttf", c.bytes);
+        engine_test::LogCapture log;
+        EXPECT_EQ(LabelTTF::create("12", c.name, 24), nullptr);
+        EXPECT_EQ(LabelTTF::create("34", c.name, 24), nullptr);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.countContaining(c.name), 1u);
+    }
 }
 
 TEST(Labels, ATextLabelRasterisesAndGrowsWithItsText) {
