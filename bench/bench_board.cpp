@@ -1,11 +1,16 @@
 // Board rule costs: the move search on a full board (worst case: no move, every pair tried) and the logic of
 // one removal pass (marking, crossings, special gems, blasts, the removal plan with mineral damage).
-// Targets: the search at most 5 microseconds, the pass at most 20 microseconds.
+// Targets: the search at most 5 microseconds, the pass at most 20 microseconds. Also the board's per-frame
+// update on a settled board (its timers and the no-move watch), which runs every frame of a fight.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/base/Sys.h"
+#include "engine/scene/Director.h"
+#include "ui/layer/BoardSandbox.h"
 #include "ui/layer/board/BoardRules.h"
 
 namespace {
@@ -74,5 +79,27 @@ void BM_RemovalPassLogic(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(removed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_RemovalPassLogic);
+
+void BM_BoardLayerSettledFrame(benchmark::State& state) {
+    engine::setLogEcho(false);
+    engine::sys::fixRandom(1);
+    engine::sys::fixClock(1700000000);
+    engine::Director::getInstance().reset();
+    auto* scene = static_cast<BoardSandboxScene*>(createBoardSandboxScene(5, false));
+    engine::Director::getInstance().runWithScene(scene);
+    BoardLayer* board = scene->getBoard();
+    for (int i = 0; i < 600 && !board->enableExchange(); ++i) { // the opening fall and any passes
+        engine::Director::getInstance().mainLoop(1.0f / 60);
+    }
+    if (!board->enableExchange()) {
+        state.SkipWithError("the board did not settle");
+    }
+    for (auto _ : state) {
+        board->update(1.0f / 60);
+    }
+    engine::Director::getInstance().reset();
+    engine::AutoreleasePool::getInstance().drain();
+}
+BENCHMARK(BM_BoardLayerSettledFrame);
 
 } // namespace

@@ -39,6 +39,10 @@ void BM_FortyMonstersOneUpdate(benchmark::State& state) {
     engine::Director::getInstance().reset();
     std::string error;
     engine::Scene* scene = createFieldSandboxScene(1, &error);
+    if (scene == nullptr) { // no tables or pictures: the assets have not been built
+        state.SkipWithError(error.c_str());
+        return;
+    }
     engine::Director::getInstance().runWithScene(scene);
     MonsterLayer* layer = static_cast<FieldSandboxScene*>(scene)->getLayer();
     layer->setDelegate(nullptr);
@@ -80,6 +84,10 @@ void BM_WholeCopyScriptedKills(benchmark::State& state) {
         engine::Director::getInstance().reset();
         std::string error;
         engine::Scene* scene = createFieldSandboxScene(static_cast<int>(state.range(0)), &error);
+        if (scene == nullptr) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
         engine::Director::getInstance().runWithScene(scene);
         MonsterLayer* layer = static_cast<FieldSandboxScene*>(scene)->getLayer();
         FieldSandboxDelegate* recorder = static_cast<FieldSandboxScene*>(scene)->getRecorder();

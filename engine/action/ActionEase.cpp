@@ -16,16 +16,6 @@ float exponentialIn(float t) {
     return (std::exp2(10.0f * t) - 1.0f) / 1023.0f;
 }
 
-template <class E> E* createEase(ActionInterval* inner) {
-    E* ease = new E();
-    if (!ease->init(inner)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
-}
-
 } // namespace
 
 bool ActionEase::init(ActionInterval* inner) {
@@ -58,41 +48,35 @@ void ActionEase::update(float t) {
 }
 
 EaseSineIn* EaseSineIn::create(ActionInterval* inner) {
-    return createEase<EaseSineIn>(inner);
+    return createAutoreleased<EaseSineIn>(inner);
 }
 float EaseSineIn::ease(float t) const {
     return 1.0f - std::cos(t * kHalfPi);
 }
 
 EaseSineOut* EaseSineOut::create(ActionInterval* inner) {
-    return createEase<EaseSineOut>(inner);
+    return createAutoreleased<EaseSineOut>(inner);
 }
 float EaseSineOut::ease(float t) const {
     return std::sin(t * kHalfPi);
 }
 
 EaseExponentialIn* EaseExponentialIn::create(ActionInterval* inner) {
-    return createEase<EaseExponentialIn>(inner);
+    return createAutoreleased<EaseExponentialIn>(inner);
 }
 float EaseExponentialIn::ease(float t) const {
     return exponentialIn(t);
 }
 
 EaseExponentialOut* EaseExponentialOut::create(ActionInterval* inner) {
-    return createEase<EaseExponentialOut>(inner);
+    return createAutoreleased<EaseExponentialOut>(inner);
 }
 float EaseExponentialOut::ease(float t) const {
     return 1.0f - exponentialIn(1.0f - t);
 }
 
 EaseInOut* EaseInOut::create(ActionInterval* inner, float rate) {
-    EaseInOut* ease = new EaseInOut();
-    if (!ease->init(inner, rate)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return createAutoreleased<EaseInOut>(inner, rate);
 }
 
 bool EaseInOut::init(ActionInterval* inner, float rate) {

@@ -106,8 +106,7 @@ bool Animate::init(Animation* animation) {
         log("Animate: no animation");
         return false;
     }
-    animation->retain();
-    m_animation = animation;
+    m_animation.reset(animation);
     const float total = animation->getTotalDelayUnits();
     float units = 0;
     for (const AnimationFrame& entry : animation->getFrames()) {
@@ -117,29 +116,16 @@ bool Animate::init(Animation* animation) {
     return initWithDuration(animation->getDuration() * static_cast<float>(animation->getLoops()));
 }
 
-Animate::~Animate() {
-    if (m_originalFrame) {
-        m_originalFrame->release();
-    }
-    if (m_animation) {
-        m_animation->release();
-    }
-}
+Animate::~Animate() = default;
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (m_originalFrame) {
-        m_originalFrame->release();
-        m_originalFrame = nullptr;
-    }
+    m_originalFrame.reset();
     Sprite* sprite = dynamic_cast<Sprite*>(target);
     if (!sprite) {
         log("Animate: the target is not a sprite");
     } else if (m_animation->getRestoreOriginalFrame()) {
-        m_originalFrame = sprite->getSpriteFrame();
-        if (m_originalFrame) {
-            m_originalFrame->retain();
-        }
+        m_originalFrame.reset(sprite->getSpriteFrame());
     }
     m_shown = static_cast<size_t>(-1);
     m_loop = 0;
@@ -148,13 +134,10 @@ void Animate::startWithTarget(Node* target) {
 void Animate::stop() {
     if (m_target && m_originalFrame) {
         if (Sprite* sprite = dynamic_cast<Sprite*>(m_target)) {
-            sprite->setSpriteFrame(m_originalFrame);
+            sprite->setSpriteFrame(m_originalFrame.get());
         }
     }
-    if (m_originalFrame) {
-        m_originalFrame->release();
-        m_originalFrame = nullptr;
-    }
+    m_originalFrame.reset();
     ActionInterval::stop();
 }
 

@@ -70,9 +70,9 @@ class Animate : public ActionInterval {
 public:
     static Animate* create(Animation* animation); // null animation: null
     bool init(Animation* animation);
-    ~Animate() override;
+    ~Animate() override; // out of line: SpriteFrame is complete only there
 
-    Animation* getAnimation() const { return m_animation; }
+    Animation* getAnimation() const { return m_animation.get(); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
@@ -80,9 +80,9 @@ public:
 private:
     void show(size_t index);
 
-    Animation* m_animation = nullptr;         ///< retained
+    RefPtr<Animation> m_animation;            ///< the frames shown
     std::vector<float> m_splits;              ///< start of each frame as a fraction of one loop
-    SpriteFrame* m_originalFrame = nullptr;   ///< retained; the sprite's frame at the start
+    RefPtr<SpriteFrame> m_originalFrame;      ///< the sprite's frame at the start, when it is to be restored
     size_t m_shown = static_cast<size_t>(-1); ///< index of the frame last shown in the current loop
     unsigned m_loop = 0;                      ///< current loop
 };

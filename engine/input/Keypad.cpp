@@ -66,17 +66,11 @@ void KeypadDispatcher::dispatch(bool back) {
             continue;
         }
         // A receiver that is also a node may leave the tree inside its own handler.
-        Ref* ref = dynamic_cast<Ref*>(handler->delegate);
-        if (ref != nullptr) {
-            ref->retain();
-        }
+        const RefPtr<Ref> hold(dynamic_cast<Ref*>(handler->delegate));
         if (back) {
             handler->delegate->keyBackClicked();
         } else {
             handler->delegate->keyMenuClicked();
-        }
-        if (ref != nullptr) {
-            ref->release();
         }
     }
 }

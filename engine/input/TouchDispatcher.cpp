@@ -9,24 +9,9 @@ namespace {
 
 // Keeps a receiver that is also a reference-counted object alive while it is being called: it may remove
 // itself from the tree (and from the dispatcher) inside its own handler.
-class CallGuard {
-public:
-    explicit CallGuard(TouchDelegate* delegate) : m_ref(dynamic_cast<Ref*>(delegate)) {
-        if (m_ref != nullptr) {
-            m_ref->retain();
-        }
-    }
-    ~CallGuard() {
-        if (m_ref != nullptr) {
-            m_ref->release();
-        }
-    }
-    CallGuard(const CallGuard&) = delete;
-    CallGuard& operator=(const CallGuard&) = delete;
-
-private:
-    Ref* m_ref; ///< retained for the call, or null
-};
+RefPtr<Ref> holdDuringCall(TouchDelegate* delegate) {
+    return RefPtr<Ref>(dynamic_cast<Ref*>(delegate));
+}
 
 } // namespace
 
@@ -100,7 +85,7 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
         }
         bool claimed;
         {
-            CallGuard guard(handler->delegate);
+            const RefPtr<Ref> hold = holdDuringCall(handler->delegate);
             claimed = handler->delegate->onTouchBegan(touch.get());
         }
         if (claimed) {
@@ -130,7 +115,7 @@ void TouchDispatcher::deliver(ActiveTouch& active, Phase phase) {
         if (handler->delegate == nullptr) {
             continue;
         }
-        CallGuard guard(handler->delegate);
+        const RefPtr<Ref> hold = holdDuringCall(handler->delegate);
         switch (phase) {
         case Phase::Moved:
             handler->delegate->onTouchMoved(touch.get());

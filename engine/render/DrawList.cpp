@@ -11,13 +11,32 @@ void DrawList::clear() {
     m_clipStack.clear();
 }
 
-void DrawList::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) {
-    DrawItem item;
+DrawItem& DrawList::newItem(Texture2D* texture, BlendMode blend) {
+    DrawItem& item = m_items.emplace_back();
     item.texture = texture;
     item.blend = blend;
     item.clip = m_clipStack.empty() ? -1 : m_clipStack.back();
-    item.quad = quad;
-    m_items.push_back(item);
+    return item;
+}
+
+void DrawList::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) {
+    newItem(texture, blend).quad = quad;
+}
+
+void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
+                       const Vec2 (&points)[4], const Vec2 (&uvs)[4], const Color4B& color) {
+    Quad& quad = newItem(texture, blend).quad;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = nodeToWorld.apply(points[i]);
+        quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
+    }
+}
+
+void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
+                       const Rect& rect, const Vec2 (&uvs)[4], const Color4B& color) {
+    const Vec2 points[4] = {Vec2(rect.getMinX(), rect.getMinY()), Vec2(rect.getMaxX(), rect.getMinY()),
+                            Vec2(rect.getMinX(), rect.getMaxY()), Vec2(rect.getMaxX(), rect.getMaxY())};
+    addQuad(texture, blend, nodeToWorld, points, uvs, color);
 }
 
 void DrawList::pushClip(const Rect& worldRect) {
@@ -43,13 +62,7 @@ void DrawList::popClip() {
 size_t DrawList::countBatches() const {
     size_t batches = 0;
     for (size_t i = 0; i < m_items.size(); ++i) {
-        const DrawItem& a = m_items[i];
-        if (i == 0) {
-            ++batches;
-            continue;
-        }
-        const DrawItem& p = m_items[i - 1];
-        if (a.texture != p.texture || a.blend != p.blend || a.clip != p.clip) {
+        if (i == 0 || !sharesBatch(m_items[i - 1], m_items[i])) {
             ++batches;
         }
     }

@@ -30,14 +30,29 @@ struct Quad {
 struct DrawItem {
     Texture2D* texture = nullptr; ///< null draws a solid colour
     BlendMode blend = BlendMode::Alpha;
-    int clip = -1;                ///< index into DrawList::clips(), or -1
+    int clip = -1; ///< index into DrawList::clips(), or -1
     Quad quad;
 };
+
+// Texture coordinates of the whole texture at the corners bottom-left, bottom-right, top-left, top-right.
+inline constexpr Vec2 kWholeTextureUvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)};
+
+// Whether two items can be drawn by one call: same texture, blend mode and clip.
+inline bool sharesBatch(const DrawItem& a, const DrawItem& b) {
+    return a.texture == b.texture && a.blend == b.blend && a.clip == b.clip;
+}
 
 class DrawList {
 public:
     void clear();
     void addQuad(Texture2D* texture, BlendMode blend, const Quad& quad);
+    // The quad over four node-space points (bottom-left, bottom-right, top-left, top-right), carried to world
+    // space by nodeToWorld, with the texture coordinates of each point and one colour.
+    void addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
+                 const Vec2 (&points)[4], const Vec2 (&uvs)[4], const Color4B& color);
+    // The same over a node-space rectangle.
+    void addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld, const Rect& rect,
+                 const Vec2 (&uvs)[4], const Color4B& color);
     // Scissor rectangles in world points; nested clips intersect.
     void pushClip(const Rect& worldRect);
     void popClip();
@@ -47,6 +62,8 @@ public:
     size_t countBatches() const;
 
 private:
+    DrawItem& newItem(Texture2D* texture, BlendMode blend); // appended under the open clip; quad to be filled
+
     std::vector<DrawItem> m_items; ///< in drawing order
     std::vector<Rect> m_clips;     ///< every clip rectangle pushed this frame
     std::vector<int> m_clipStack;  ///< indexes of the open clips

@@ -224,10 +224,10 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     }
 
     static_assert(sizeof(Vertex) == 20, "Vertex is two position floats, two uv floats and four colour bytes");
-    std::vector<Vertex> vertices;
-    vertices.reserve(items.size() * 4);
+    // The frame's vertices in one run; the buffer keeps its capacity from frame to frame.
+    m_vertices.clear();
     for (const DrawItem& item : items) {
-        vertices.insert(vertices.end(), item.quad.corners, item.quad.corners + 4);
+        m_vertices.insert(m_vertices.end(), item.quad.corners, item.quad.corners + 4);
     }
     glUseProgram(m_program);
     // Design points to clip space: x in [0, w] -> [-1, 1], y likewise (stretched over the whole viewport).
@@ -235,8 +235,8 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     glUniform1i(m_uniformTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
+                 m_vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     glEnable(GL_BLEND);
     glEnableVertexAttribArray(static_cast<GLuint>(m_attribPosition));
@@ -250,8 +250,7 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     while (start < items.size()) {
         const DrawItem& first = items[start];
         size_t end = start + 1;
-        while (end < items.size() && end - start < kMaxQuadsPerCall && items[end].texture == first.texture &&
-               items[end].blend == first.blend && items[end].clip == first.clip) {
+        while (end < items.size() && end - start < kMaxQuadsPerCall && sharesBatch(first, items[end])) {
             ++end;
         }
         if (first.clip >= 0 && static_cast<size_t>(first.clip) < clips.size()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <unordered_set>
+#include <vector>
 
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Texture2D.h"
@@ -46,6 +47,7 @@ private:
     Color4F m_clearColor{0, 0, 0, 1};          ///< background of every frame
     size_t m_lastDrawCalls = 0;                ///< draw calls of the last frame
     std::unordered_set<Texture2D*> m_uploaded; ///< textures that hold a GL copy made here
+    std::vector<Vertex> m_vertices;            ///< the last frame's vertices, reused for the next
 };
 
 } // namespace engine

@@ -86,15 +86,9 @@ void LabelAtlas::draw(DrawList& list, const AffineTransform& nodeToWorld) {
         const float v0 = static_cast<float>(index / columns) * ih / th;
         const float u1 = u0 + iw / tw;
         const float v1 = v0 + ih / th;
-        const float x0 = static_cast<float>(i) * iw;
-        const Vec2 corners[4] = {Vec2(x0, 0), Vec2(x0 + iw, 0), Vec2(x0, ih), Vec2(x0 + iw, ih)};
         const Vec2 uvs[4] = {Vec2(u0, v1), Vec2(u1, v1), Vec2(u0, v0), Vec2(u1, v0)};
-        Quad quad;
-        for (int c = 0; c < 4; ++c) {
-            const Vec2 p = nodeToWorld.apply(corners[c]);
-            quad.corners[c] = Vertex{p.x, p.y, uvs[c].x, uvs[c].y, color};
-        }
-        list.addQuad(m_texture.get(), BlendMode::Alpha, quad);
+        list.addQuad(m_texture.get(), BlendMode::Alpha, nodeToWorld,
+                     Rect(static_cast<float>(i) * iw, 0, iw, ih), uvs, color);
     }
 }
 

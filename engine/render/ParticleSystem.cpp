@@ -172,11 +172,8 @@ void ParticleSystem::stopSystem() {
     m_emitCounter = 0;
 }
 
-void ParticleSystem::emit(const AffineTransform& nodeToWorld) {
+void ParticleSystem::emit(const AffineTransform& nodeToWorld, const AffineTransform& linear) {
     const bool free = m_config.positionType == ParticleConfig::PositionType::Free;
-    AffineTransform linear = nodeToWorld;
-    linear.tx = 0;
-    linear.ty = 0;
     Particle p;
     p.life = std::max(0.0f, m_config.life + m_config.lifeVar * spread());
     const Vec2 local(m_config.sourceVar.x * spread(), m_config.sourceVar.y * spread());
@@ -229,7 +226,7 @@ void ParticleSystem::update(float dt) {
         while (m_emitCounter >= rate) {
             m_emitCounter -= rate;
             if (m_particles.size() < static_cast<size_t>(m_config.maxParticles)) {
-                emit(nodeToWorld);
+                emit(nodeToWorld, linear);
             }
         }
     }
@@ -279,17 +276,11 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld) {
         const float half = p.size / 2;
         const Vec2 corners[4] = {centre + Vec2(-half, -half), centre + Vec2(half, -half),
                                  centre + Vec2(-half, half), centre + Vec2(half, half)};
-        const Vec2 uvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)};
         const Color4B color(static_cast<uint8_t>(std::lround(p.color.r * 255)),
                             static_cast<uint8_t>(std::lround(p.color.g * 255)),
                             static_cast<uint8_t>(std::lround(p.color.b * 255)),
                             static_cast<uint8_t>(std::lround(p.color.a * opacity * 255)));
-        Quad quad;
-        for (int c = 0; c < 4; ++c) {
-            const Vec2 w = nodeToWorld.apply(corners[c]);
-            quad.corners[c] = Vertex{w.x, w.y, uvs[c].x, uvs[c].y, color};
-        }
-        list.addQuad(m_texture.get(), blend, quad);
+        list.addQuad(m_texture.get(), blend, nodeToWorld, corners, kWholeTextureUvs, color);
     }
 }
 

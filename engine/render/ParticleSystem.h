@@ -82,7 +82,8 @@ private:
         float life = 0;        ///< seconds left
     };
 
-    void emit(const AffineTransform& nodeToWorld);
+    // One new particle; linear is nodeToWorld without its translation.
+    void emit(const AffineTransform& nodeToWorld, const AffineTransform& linear);
 
     ParticleConfig m_config;           ///< what the descriptor said
     RefPtr<Texture2D> m_texture;       ///< particle picture, null for solid squares

@@ -3,8 +3,8 @@
 #include "engine/render/ProgressTimer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace engine {
 
@@ -113,14 +113,10 @@ void ProgressTimer::addTriangle(DrawList& list, const AffineTransform& nodeToWor
 
 void ProgressTimer::addPictureQuad(DrawList& list, const AffineTransform& nodeToWorld,
                                    const SpritePicture& picture, const Vec2 (&points)[4]) {
-    const Color4B color = m_sprite->getVertexColor();
-    Quad quad;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(points[i]);
-        const Vec2 uv = picture.uvAt(points[i]);
-        quad.corners[i] = Vertex{p.x, p.y, uv.x, uv.y, color};
-    }
-    list.addQuad(m_sprite->getTexture(), m_sprite->getBlendMode(), quad);
+    const Vec2 uvs[4] = {picture.uvAt(points[0]), picture.uvAt(points[1]), picture.uvAt(points[2]),
+                         picture.uvAt(points[3])};
+    list.addQuad(m_sprite->getTexture(), m_sprite->getBlendMode(), nodeToWorld, points, uvs,
+                 m_sprite->getVertexColor());
 }
 
 void ProgressTimer::drawRadial(DrawList& list, const AffineTransform& nodeToWorld,
@@ -135,25 +131,27 @@ void ProgressTimer::drawRadial(DrawList& list, const AffineTransform& nodeToWorl
         float angle; ///< sweep angle of the corner
         Vec2 point;  ///< the corner
     };
-    std::vector<Corner> corners = {{0, Vec2(pic.getMinX(), pic.getMinY())},
-                                   {0, Vec2(pic.getMaxX(), pic.getMinY())},
-                                   {0, Vec2(pic.getMinX(), pic.getMaxY())},
-                                   {0, Vec2(pic.getMaxX(), pic.getMaxY())}};
+    std::array<Corner, 4> corners = {{{0, Vec2(pic.getMinX(), pic.getMinY())},
+                                      {0, Vec2(pic.getMaxX(), pic.getMinY())},
+                                      {0, Vec2(pic.getMinX(), pic.getMaxY())},
+                                      {0, Vec2(pic.getMaxX(), pic.getMaxY())}}};
     for (Corner& c : corners) {
         c.angle = sweepAngle(c.point - centre, m_reverse);
     }
     std::sort(corners.begin(), corners.end(),
               [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
 
-    std::vector<Vec2> outline;
-    outline.push_back(Vec2(centre.x, pic.getMaxY()));
+    // Twelve o'clock, at most the four corners, and the end point: drawn every frame, so kept off the heap.
+    Vec2 outline[6];
+    size_t points = 0;
+    outline[points++] = Vec2(centre.x, pic.getMaxY());
     for (const Corner& c : corners) {
         if (c.angle > 0 && c.angle < sweep) {
-            outline.push_back(c.point);
+            outline[points++] = c.point;
         }
     }
     if (sweep >= kTwoPi) {
-        outline.push_back(Vec2(centre.x, pic.getMaxY()));
+        outline[points++] = Vec2(centre.x, pic.getMaxY());
     } else {
         const Vec2 dir(m_reverse ? -std::sin(sweep) : std::sin(sweep), std::cos(sweep));
         float t = 1e30f;
@@ -170,9 +168,9 @@ void ProgressTimer::drawRadial(DrawList& list, const AffineTransform& nodeToWorl
         if (t > 1e29f) {
             t = 0;
         }
-        outline.push_back(centre + dir * t);
+        outline[points++] = centre + dir * t;
     }
-    for (size_t i = 0; i + 1 < outline.size(); ++i) {
+    for (size_t i = 0; i + 1 < points; ++i) {
         // Clockwise sweeps give clockwise triangles; either way each is drawn.
         addTriangle(list, nodeToWorld, picture, centre, outline[i], outline[i + 1]);
     }

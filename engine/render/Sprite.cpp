@@ -8,6 +8,21 @@
 
 namespace engine {
 
+namespace {
+
+// A new sprite set up by init, autoreleased; null (and freed) when init fails.
+template <class Init> Sprite* createSprite(Init init) {
+    auto* sprite = new Sprite();
+    if (init(*sprite)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+} // namespace
+
 Vec2 SpritePicture::uvAt(const Vec2& point) const {
     const float w = rect.size.width;
     const float h = rect.size.height;
@@ -23,63 +38,27 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithFile(file)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createSprite([&](Sprite& sprite) { return sprite.initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithFile(file, rect)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createSprite([&](Sprite& sprite) { return sprite.initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithTexture(texture)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createSprite([&](Sprite& sprite) { return sprite.initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithTexture(texture, rect)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createSprite([&](Sprite& sprite) { return sprite.initWithTexture(texture, rect); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithSpriteFrame(frame)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createSprite([&](Sprite& sprite) { return sprite.initWithSpriteFrame(frame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    auto* sprite = new Sprite();
-    if (sprite->initWithSpriteFrameName(name)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createSprite([&](Sprite& sprite) { return sprite.initWithSpriteFrameName(name); });
 }
 
 Sprite::Sprite() {
@@ -251,24 +230,10 @@ Color4B Sprite::getVertexColor(uint8_t opacity) const {
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     SpritePicture picture;
-    if (!getPicture(picture)) {
-        return;
+    if (getPicture(picture)) {
+        list.addQuad(m_texture.get(), getBlendMode(), nodeToWorld, picture.rect, picture.uv,
+                     getVertexColor());
     }
-    const Rect& r = picture.rect;
-    const Vec2 corners[4] = {Vec2(r.getMinX(), r.getMinY()), Vec2(r.getMaxX(), r.getMinY()),
-                             Vec2(r.getMinX(), r.getMaxY()), Vec2(r.getMaxX(), r.getMaxY())};
-    const Color4B color = getVertexColor();
-    Quad quad;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(corners[i]);
-        Vertex& v = quad.corners[i];
-        v.x = p.x;
-        v.y = p.y;
-        v.u = picture.uv[i].x;
-        v.v = picture.uv[i].y;
-        v.color = color;
-    }
-    list.addQuad(m_texture.get(), getBlendMode(), quad);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
@@ -99,6 +100,13 @@ void Director::applyPendingOps() {
 
     const RefPtr<Scene> oldTop(getRunningScene());
     std::vector<RefPtr<Scene>> removed; // alive until their exit hooks have run
+    const auto popTop = [this, &removed] {
+        if (!m_stack.empty()) {
+            removed.emplace_back(m_stack.back());
+            m_stack.back()->release();
+            m_stack.pop_back();
+        }
+    };
     bool fade = false;
     float fadeDuration = 0;
     Color3B fadeColor;
@@ -110,11 +118,7 @@ void Director::applyPendingOps() {
         switch (op.kind) {
         case OpKind::Replace:
         case OpKind::Fade:
-            if (!m_stack.empty()) {
-                removed.emplace_back(m_stack.back());
-                m_stack.back()->release();
-                m_stack.pop_back();
-            }
+            popTop();
             op.scene->retain();
             m_stack.push_back(op.scene.get());
             fade = op.kind == OpKind::Fade;
@@ -127,11 +131,7 @@ void Director::applyPendingOps() {
             fade = false;
             break;
         case OpKind::Pop:
-            if (!m_stack.empty()) {
-                removed.emplace_back(m_stack.back());
-                m_stack.back()->release();
-                m_stack.pop_back();
-            }
+            popTop();
             fade = false;
             if (m_stack.empty()) {
                 m_ended = true;
@@ -172,18 +172,22 @@ void Director::applyPendingOps() {
     }
 }
 
-void Director::finishFade() {
-    Fade fade = m_fade;
-    m_fade = Fade();
-    setInputBlocked(false);
-    if (fade.outgoing) {
-        if (fade.outgoing->isRunning()) {
-            fade.outgoing->onExit();
-        }
-        if (fade.outgoingLeftStack && !inStack(fade.outgoing.get())) {
-            fade.outgoing->cleanup();
-        }
+void Director::retireOutgoing(const Fade& fade) {
+    if (!fade.outgoing) {
+        return;
     }
+    if (fade.outgoing->isRunning()) {
+        fade.outgoing->onExit();
+    }
+    if (fade.outgoingLeftStack && !inStack(fade.outgoing.get())) {
+        fade.outgoing->cleanup();
+    }
+}
+
+void Director::finishFade() {
+    const Fade fade = std::exchange(m_fade, Fade());
+    setInputBlocked(false);
+    retireOutgoing(fade);
     if (fade.incoming && fade.incoming->isRunning()) {
         fade.incoming->onEnterTransitionDidFinish();
     }
@@ -209,14 +213,7 @@ void Director::applySceneChanges(float dt) {
 void Director::purgeScenes() {
     m_pending.clear();
     if (m_fade.active) {
-        Fade fade = m_fade;
-        m_fade = Fade();
-        if (fade.outgoing && fade.outgoing->isRunning()) {
-            fade.outgoing->onExit();
-        }
-        if (fade.outgoing && fade.outgoingLeftStack && !inStack(fade.outgoing.get())) {
-            fade.outgoing->cleanup();
-        }
+        retireOutgoing(std::exchange(m_fade, Fade()));
     }
     setInputBlocked(false);
     std::vector<Scene*> stack;

@@ -114,6 +114,7 @@ private:
     void applySceneChanges(float dt);
     void applyPendingOps();
     void finishFade();
+    void retireOutgoing(const Fade& fade); // ended fade: the old scene exits, cleaned up if off the stack
     void purgeScenes();
     bool inStack(const Scene* scene) const;
     void setInputBlocked(bool blocked);

@@ -110,20 +110,7 @@ void LayerColor::draw(DrawList& list, const AffineTransform& nodeToWorld) {
 
 void addSolidQuad(DrawList& list, const AffineTransform& nodeToWorld, const Rect& rect,
                   const Color4B& color) {
-    Quad quad;
-    const Vec2 corners[4] = {{rect.getMinX(), rect.getMinY()},
-                             {rect.getMaxX(), rect.getMinY()},
-                             {rect.getMinX(), rect.getMaxY()},
-                             {rect.getMaxX(), rect.getMaxY()}};
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(corners[i]);
-        quad.corners[i].x = p.x;
-        quad.corners[i].y = p.y;
-        quad.corners[i].u = (i == 1 || i == 3) ? 1.0f : 0.0f;
-        quad.corners[i].v = (i == 0 || i == 1) ? 1.0f : 0.0f;
-        quad.corners[i].color = color;
-    }
-    list.addQuad(nullptr, BlendMode::Alpha, quad);
+    list.addQuad(nullptr, BlendMode::Alpha, nodeToWorld, rect, kWholeTextureUvs, color);
 }
 
 } // namespace engine

@@ -18,11 +18,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-unsigned nextArrival() {
-    static unsigned counter = 0;
-    return ++counter;
-}
-
 // Children retained for the length of a walk that calls game code (enter and exit hooks may change the tree).
 class ChildSnapshot {
 public:
@@ -98,7 +93,6 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
-    child->m_arrival = nextArrival();
     // After every child of the same or lower z: equal z keeps arrival order.
     auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                [](int z, const Node* other) { return z < other->m_zOrder; });

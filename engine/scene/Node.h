@@ -26,19 +26,19 @@ public:
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int zOrder);
     virtual void addChild(Node* child, int zOrder, int tag);
-    Node* getChildByTag(int tag) const;               // first child with the tag, or null
+    Node* getChildByTag(int tag) const; // first child with the tag, or null
     const std::vector<Node*>& getChildren() const { return m_children; }
     size_t getChildrenCount() const { return m_children.size(); }
     Node* getParent() const { return m_parent; }
-    void removeFromParent();                          // with clean-up; harmless without a parent
+    void removeFromParent(); // with clean-up; harmless without a parent
     void removeFromParentAndCleanup(bool cleanup);
     virtual void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
-    void removeAllChildren();                         // with clean-up
+    void removeAllChildren(); // with clean-up
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int zOrder);
     int getZOrder() const { return m_zOrder; }
-    void setZOrder(int zOrder);                       // reorders within the parent
+    void setZOrder(int zOrder); // reorders within the parent
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     void* getUserData() const { return m_userData; }
@@ -103,7 +103,7 @@ public:
     // Timers. An interval timer fires once its accumulated time reaches the interval (at most once a frame),
     // is passed that accumulated time and starts counting again. Scheduling twice only updates the interval.
     using TimerFn = void (Node::*)(float);
-    void scheduleUpdate();   // update(dt) every frame
+    void scheduleUpdate(); // update(dt) every frame
     void unscheduleUpdate();
     virtual void update(float dt);
     template <class T> void schedule(void (T::*fn)(float), float interval = 0) {
@@ -131,22 +131,21 @@ protected:
     void setParent(Node* parent) { m_parent = parent; }
     void insertChild(Node* child, int zOrder);
 
-    Vec2 m_position;                  ///< anchor position in the parent's space
-    Vec2 m_anchorPoint;               ///< fraction of the content size; (0,0) on plain nodes
-    Size m_contentSize;               ///< unscaled size of the node's own content
-    float m_scaleX = 1;               ///< horizontal scale, negative mirrors
-    float m_scaleY = 1;               ///< vertical scale
-    float m_rotation = 0;             ///< degrees, clockwise
-    bool m_visible = true;            ///< hidden nodes and their subtrees are not drawn
-    uint8_t m_opacity = 255;          ///< own opacity
-    Color3B m_color;                  ///< own colour multiplier
-    int m_zOrder = 0;                 ///< order among siblings
-    unsigned m_arrival = 0;           ///< tie-break among equal z: order of insertion
-    int m_tag = kInvalidTag;          ///< game-chosen id
-    void* m_userData = nullptr;       ///< game data, not owned
-    Node* m_parent = nullptr;         ///< not retained
-    std::vector<Node*> m_children;    ///< retained, ordered by (z, arrival)
-    bool m_running = false;           ///< on the running scene's stage
+    Vec2 m_position;               ///< anchor position in the parent's space
+    Vec2 m_anchorPoint;            ///< fraction of the content size; (0,0) on plain nodes
+    Size m_contentSize;            ///< unscaled size of the node's own content
+    float m_scaleX = 1;            ///< horizontal scale, negative mirrors
+    float m_scaleY = 1;            ///< vertical scale
+    float m_rotation = 0;          ///< degrees, clockwise
+    bool m_visible = true;         ///< hidden nodes and their subtrees are not drawn
+    uint8_t m_opacity = 255;       ///< own opacity
+    Color3B m_color;               ///< own colour multiplier
+    int m_zOrder = 0;              ///< order among siblings
+    int m_tag = kInvalidTag;       ///< game-chosen id
+    void* m_userData = nullptr;    ///< game data, not owned
+    Node* m_parent = nullptr;      ///< not retained
+    std::vector<Node*> m_children; ///< retained, ordered by (z, arrival)
+    bool m_running = false;        ///< on the running scene's stage
 };
 
 } // namespace engine

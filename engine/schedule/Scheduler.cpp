@@ -36,15 +36,16 @@ void Scheduler::scheduleUpdate(Node* target, bool paused) {
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
+    if (target == nullptr) {
+        return;
+    }
     for (UpdateEntry& entry : m_updates) {
-        if (entry.target == target && target != nullptr) {
+        if (entry.target == target) {
             entry.target = nullptr;
             m_dirty = true;
         }
     }
-    if (!m_inUpdate) {
-        compact();
-    }
+    compact();
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
@@ -76,15 +77,16 @@ void Scheduler::scheduleTimer(Node* target, Node::TimerFn fn, float interval, bo
 }
 
 void Scheduler::unscheduleTimer(Node* target, Node::TimerFn fn) {
+    if (target == nullptr) {
+        return;
+    }
     for (TimerEntry& entry : m_timers) {
-        if (entry.target == target && entry.fn == fn && target != nullptr) {
+        if (entry.target == target && entry.fn == fn) {
             entry.target = nullptr;
             m_dirty = true;
         }
     }
-    if (!m_inUpdate) {
-        compact();
-    }
+    compact();
 }
 
 bool Scheduler::isTimerScheduled(const Node* target, Node::TimerFn fn) const {
@@ -109,9 +111,7 @@ void Scheduler::unscheduleAll(Node* target) {
             m_dirty = true;
         }
     }
-    if (!m_inUpdate) {
-        compact();
-    }
+    compact();
 }
 
 void Scheduler::pauseTarget(Node* target) {
@@ -210,7 +210,8 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
-    if (!m_dirty) {
+    // During a step the loops walk the entries by index: they only get marked then.
+    if (!m_dirty || m_inUpdate) {
         return;
     }
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(),
@@ -230,9 +231,7 @@ void Scheduler::unscheduleEverything() {
         entry.target = nullptr;
     }
     m_dirty = true;
-    if (!m_inUpdate) {
-        compact();
-    }
+    compact();
 }
 
 size_t Scheduler::getUpdateCount() const {

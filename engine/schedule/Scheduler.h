@@ -57,7 +57,7 @@ private:
     };
 
     unsigned long nextCountingStep() const; // the first step that counts for an entry made or resumed now
-    void compact();
+    void compact();                         // drops unscheduled entries, unless a step is running
 
     std::vector<UpdateEntry> m_updates; ///< per-frame entries in scheduling order
     std::vector<TimerEntry> m_timers;   ///< interval timers in first-scheduled order

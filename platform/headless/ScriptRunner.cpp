@@ -274,8 +274,12 @@ void Session::expect(const std::vector<std::string>& words, const std::string& l
         }
     }
     if (*node != expected) {
+        // The expected text is the script's own bytes and need not be UTF-8: show bad bytes as U+FFFD.
+        const auto show = [](const json& value) {
+            return value.dump(-1, ' ', false, json::error_handler_t::replace);
+        };
         throw ScriptError{kRunExpectFailed,
-                          "expect " + words[1] + ": got " + node->dump() + ", expected " + expected.dump()};
+                          "expect " + words[1] + ": got " + show(*node) + ", expected " + show(expected)};
     }
 }
 

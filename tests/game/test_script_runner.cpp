@@ -51,6 +51,9 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         {"scene engine-demo\nexpect scene welcome\n", 1, "test:2: expect scene: got \"engine-demo\""},
         {"scene engine-demo\nexpect nothing.here 1\n", 1,
          "test:2: expect nothing.here: no value at 'nothing'"},
+        // An expected value that is not UTF-8 is reported with its bad bytes shown as U+FFFD.
+        {"scene engine-demo\nexpect scene \xf6\n", 1,
+         "test:2: expect scene: got \"engine-demo\", expected \"\xef\xbf\xbd\""},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.script);

@@ -2,7 +2,6 @@
 // markers and the mineral rise. Which cells match, fire, compose or break is decided by BoardRules.
 #include "ui/layer/BoardLayer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "engine/base/Sys.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "ui/sprite/FrameNames.h"
 
 using engine::Vec2;
 
@@ -28,12 +28,6 @@ constexpr float kRiseLockSeconds = 19.5f;   // input lock before a mineral rise
 constexpr float kRiseSeconds = 20.0f;       // time between mineral rises
 constexpr float kBeamFrameSeconds = 0.09f;  // beam and fire frames
 constexpr int kBeamFrames = 9;              // frames of a beam
-
-std::string numbered(const char* format, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, number);
-    return name;
-}
 
 // The sprite of a frame; without the frame an empty sprite stands in, so that the timing and the input lock
 // that hang on the picture work the same without the art.
@@ -67,14 +61,6 @@ engine::Animate* frameAnimation(const std::vector<std::string>& names, float del
     return engine::Animate::create(animation);
 }
 
-std::vector<std::string> numberedNames(const char* format, int first, int last) {
-    std::vector<std::string> names;
-    for (int i = first; i <= last; ++i) {
-        names.push_back(numbered(format, i));
-    }
-    return names;
-}
-
 // A frame animation that lasts its full length even when some of its frames are missing.
 engine::FiniteTimeAction* fullLength(engine::Animate* animate, float seconds) {
     return engine::Spawn::create(animate, engine::DelayTime::create(seconds));
@@ -87,6 +73,30 @@ Vec2 centreOf(const engine::Node* node) {
 
 GemCellEx* asCell(board::GemCellState* state) {
     return static_cast<GemCellEx*>(state);
+}
+
+// The cells standing in the grid, in index order.
+std::vector<GemCellEx*> occupiedCells(const std::vector<GemCellEx*>& grid) {
+    std::vector<GemCellEx*> cells;
+    for (GemCellEx* cell : grid) {
+        if (cell != nullptr) {
+            cells.push_back(cell);
+        }
+    }
+    return cells;
+}
+
+// The sprites that show the broken minerals: the stone cover alone where only the cover broke, else the
+// block.
+void appendShownMinerals(const std::vector<board::MineralPiece>& pieces, std::vector<GemCellEx*>& out) {
+    for (const board::MineralPiece& piece : pieces) {
+        GemCellEx* block = asCell(piece.block);
+        GemCellEx* shown =
+            piece.coverOnly ? dynamic_cast<GemCellEx*>(block->getChildByTag(BoardLayer::kTagStone)) : block;
+        if (shown != nullptr) {
+            out.push_back(shown);
+        }
+    }
 }
 
 } // namespace
@@ -202,9 +212,7 @@ void BoardLayer::swapGem(GemCellEx* a, GemCellEx* b) {
     if (a == nullptr || b == nullptr || a->m_eleType > ELE_GEM_7 || b->m_eleType > ELE_GEM_7) {
         return;
     }
-    const int ra = a->m_nRow, ca = a->m_nColumn;
-    setCell(b->m_nRow, b->m_nColumn, a, false);
-    setCell(ra, ca, b, false);
+    exchangeGemCellPos(a, b);
 }
 
 void BoardLayer::exchangeGemCellPos(GemCellEx* a, GemCellEx* b) {
@@ -621,14 +629,7 @@ void BoardLayer::cbBeginExplosiveAction() {
     }
     // Phase 6: the broken minerals.
     std::vector<GemCellEx*> minerals;
-    for (const board::MineralPiece& piece : plan.minerals) {
-        GemCellEx* block = asCell(piece.block);
-        GemCellEx* shown =
-            piece.coverOnly ? dynamic_cast<GemCellEx*>(block->getChildByTag(kTagStone)) : block;
-        if (shown != nullptr) {
-            minerals.push_back(shown);
-        }
-    }
+    appendShownMinerals(plan.minerals, minerals);
     destroyMinerals(minerals);
 
     // The report: one entry, the strongest kind of the pass.
@@ -657,13 +658,11 @@ void BoardLayer::resetInvincibleStatus() {
 }
 
 void BoardLayer::cbRemoveGemAction(engine::Node* node) {
-    if (node == m_pSelectedGem) {
-        m_pSelectedGem = nullptr;
-    }
     if (GemCellEx* cell = dynamic_cast<GemCellEx*>(node)) {
-        cell->unregisterControlEvent();
+        removeCell(cell);
+    } else {
+        node->removeFromParent();
     }
-    node->removeFromParent();
 }
 
 // ---- Turn cycle: fall and refill ----
@@ -708,13 +707,7 @@ bool BoardLayer::shuffleDown(const std::vector<GemCellEx*>& cells, float seconds
 }
 
 void BoardLayer::shuffleAllDown() {
-    std::vector<GemCellEx*> cells;
-    for (GemCellEx* cell : m_cells) {
-        if (cell != nullptr) {
-            cells.push_back(cell);
-        }
-    }
-    shuffleDown(cells, kBoardFallSeconds);
+    shuffleDown(occupiedCells(m_cells), kBoardFallSeconds);
 }
 
 void BoardLayer::fillBoard() {
@@ -844,26 +837,18 @@ bool BoardLayer::bothHyperCube() {
 }
 
 engine::Animate* BoardLayer::createExplosiveAction() {
-    std::vector<std::string> names;
-    for (int i = 3; i <= 13; ++i) {
-        names.push_back(numbered(i < 10 ? "fire_0000%d.png" : "fire_000%d.png", i));
-    }
-    return frameAnimation(names, kBeamFrameSeconds);
+    return frameAnimation(numberedFrameNames("fire_%05d.png", 3, 13), kBeamFrameSeconds);
 }
 
 engine::Animate* BoardLayer::createRowColumnRemoveAction(LightingType type) {
     return frameAnimation(
-        numberedNames(type == LIGHTING_HORIZONTAL ? "effect_light_h%d.png" : "effect_light%d.png", 1,
-                      kBeamFrames),
+        numberedFrameNames(type == LIGHTING_HORIZONTAL ? "effect_light_h%d.png" : "effect_light%d.png", 1,
+                           kBeamFrames),
         kBeamFrameSeconds);
 }
 
 engine::Animate* BoardLayer::createHypercubeAction() {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 17; ++i) {
-        names.push_back(numbered(i < 10 ? "dark_0000%d.png" : "dark_000%d.png", i));
-    }
-    return frameAnimation(names, 0.053f);
+    return frameAnimation(numberedFrameNames("dark_%05d.png", 1, 17), 0.053f);
 }
 
 Vec2 BoardLayer::calcLightingSpritePos(GemCellEx* gem, LightingType type) const {
@@ -929,13 +914,13 @@ float BoardLayer::beforeExplosiveAction() {
 }
 
 void BoardLayer::onGemExplosiveModifier(GemCellEx* gem) {
-    if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(
-            numbered(getExplosiveFile(gem->m_eleType), 1))) {
-        engine::Sprite* glow =
-            engine::Sprite::createWithSpriteFrameName(numbered(getExplosiveFile(gem->m_eleType), 1));
+    const std::string first = numberedFrameName(getExplosiveFile(gem->m_eleType), 1);
+    if (engine::SpriteFrameCache::getInstance().hasSpriteFrame(first)) {
+        engine::Sprite* glow = engine::Sprite::createWithSpriteFrameName(first);
         glow->setPosition(centreOf(gem));
         gem->addChild(glow);
-        engine::Animate* loop = frameAnimation(numberedNames(getExplosiveFile(gem->m_eleType), 1, 10), 0.1f);
+        engine::Animate* loop =
+            frameAnimation(numberedFrameNames(getExplosiveFile(gem->m_eleType), 1, 10), 0.1f);
         glow->runAction(engine::RepeatForever::create(loop));
     }
     if (gem->getParent() != nullptr) {
@@ -1095,14 +1080,8 @@ void BoardLayer::boardAddMineral() {
     for (int column = 0; column < board::kColumns; ++column) {
         createMineralBlock(0, column, 0, true);
     }
-    std::vector<GemCellEx*> cells;
-    for (GemCellEx* cell : m_cells) {
-        if (cell != nullptr) {
-            cells.push_back(cell);
-        }
-    }
     // The lock ends with the move of the last cell; should no such move be made, it must not stay on.
-    if (!shuffleDown(cells, kBoardFallSeconds)) {
+    if (!shuffleDown(occupiedCells(m_cells), kBoardFallSeconds)) {
         m_bMineralRising = false;
     }
 }
@@ -1112,16 +1091,8 @@ void BoardLayer::addMinderalGem(int row, int column, std::vector<GemCellEx*>* li
     std::vector<board::MineralPiece> pieces;
     board::addMineralDamage(grid, row, column, pieces, weak, direct);
     fromGrid(grid);
-    if (list == nullptr) {
-        return;
-    }
-    for (const board::MineralPiece& piece : pieces) {
-        GemCellEx* block = asCell(piece.block);
-        GemCellEx* shown =
-            piece.coverOnly ? dynamic_cast<GemCellEx*>(block->getChildByTag(kTagStone)) : block;
-        if (shown != nullptr) {
-            list->push_back(shown);
-        }
+    if (list != nullptr) {
+        appendShownMinerals(pieces, *list);
     }
 }
 
@@ -1130,8 +1101,8 @@ void BoardLayer::destroyMinerals(const std::vector<GemCellEx*>& minerals) {
     auto soilDone = [self]() {
         return engine::CallFuncN::create([self](engine::Node* n) { self->soilMineralExplisiveCallback(n); });
     };
-    const auto stoneNames = numberedNames("stoneexplosive%d.png", 6, 20);
-    const auto soilNames = numberedNames("soilsexplosive%d.png", 6, 20);
+    const auto stoneNames = numberedFrameNames("stoneexplosive%d.png", 6, 20);
+    const auto soilNames = numberedFrameNames("soilsexplosive%d.png", 6, 20);
     const float crumbleSeconds = 15 * 0.1f;
     for (GemCellEx* piece : minerals) {
         const Vec2 at = piece->getPosition();

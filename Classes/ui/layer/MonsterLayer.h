@@ -38,10 +38,10 @@ public:
 // order over all its waves.
 class MonsterLayer : public engine::Layer, public MonsterNodeDelegate, public ShieldDelegate {
 public:
-    static constexpr int kEndlessTag = 7;   ///< the fight tags the layer of an endless copy with this
-    static constexpr int kTagIceField = 16; ///< child: the ice field
-    static constexpr int kTagShield = 17;   ///< child: the shield
-    static constexpr int kCasterMarkFrozen = 349525; ///< tag of a caster frozen during its cast
+    static constexpr int kEndlessTag = 7; ///< the fight tags the layer of an endless copy with this
+    static constexpr int kTagIceField = MonsterNode::kTagIceField; ///< child: the ice field
+    static constexpr int kTagShield = MonsterNode::kTagShield;     ///< child: the shield
+    static constexpr int kCasterMarkFrozen = 349525;               ///< tag of a caster frozen during its cast
     static constexpr int kCasterMarkThawed = 419430; ///< tag of a caster that walked on after the freeze
 
     static MonsterLayer* create(int copyId);

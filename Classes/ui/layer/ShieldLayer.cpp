@@ -1,9 +1,8 @@
 // ShieldLayer: the shield before the wall.
 #include "ui/layer/ShieldLayer.h"
 
-#include <cstdio>
-
 #include "engine/render/SpriteFrameCache.h"
+#include "ui/sprite/FrameNames.h"
 
 namespace {
 constexpr float kUpdateInterval = 0.1f; ///< seconds between two periodic updates
@@ -54,9 +53,7 @@ bool ShieldLayer::enableAttack() const {
 engine::Animate* ShieldLayer::getBeAttackAnimateAction() {
     engine::Animation* animation = engine::Animation::create();
     animation->setDelayPerUnit(kHitFrameDelay);
-    for (int i = 1; i <= 2; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "shieldBeAttack%d.png", i);
+    for (const std::string& name : numberedFrameNames("shieldBeAttack%d.png", 1, 2)) {
         animation->addSpriteFrameWithName(name);
     }
     return engine::Animate::create(animation);

@@ -327,14 +327,12 @@ void MonsterNode::updateStatus(float dt) {
     m_pMonsterData->addStatusDeltaTime(dt);
     // The damage tick of status 1 counts here rather than as an action, so that the hit reaction each tick
     // causes (which stops every action of the node) does not end the status after its first point.
-    if (m_pMonsterData->isExsitStatus(STATUS_ATTACK)) {
-        for (StatusData* status : m_pMonsterData->m_vStatus) {
-            if (status->getStatusType() == STATUS_ATTACK && status->m_bDeal) {
-                m_fBurnTime += dt;
-                if (m_fBurnTime >= kBurnInterval) {
-                    m_fBurnTime = 0;
-                    cbDamageStatus();
-                }
+    for (StatusData* status : m_pMonsterData->m_vStatus) {
+        if (status->getStatusType() == STATUS_ATTACK && status->m_bDeal) {
+            m_fBurnTime += dt;
+            if (m_fBurnTime >= kBurnInterval) {
+                m_fBurnTime = 0;
+                cbDamageStatus();
             }
         }
     }
@@ -429,16 +427,13 @@ void MonsterNode::updateAttack(float dt) {
     if (data->isDizzy()) {
         return;
     }
+    if (!data->enableLaunch()) {
+        data->m_fAttackTime += dt;
+        return;
+    }
     // A repelled monster walks away and does not attack: the attack would stop its retreat (started in this
     // same update, so it has not moved yet) and keep it striking the wall it is meant to turn from.
     if (data->isExsitStatus(STATUS_REPEL)) {
-        if (!data->enableLaunch()) {
-            data->m_fAttackTime += dt;
-        }
-        return;
-    }
-    if (!data->enableLaunch()) {
-        data->m_fAttackTime += dt;
         return;
     }
     // A frozen or casting monster starts no attack at all: not at the wall, and not on a monster of the other
@@ -511,8 +506,10 @@ MonsterNode* MonsterNode::getCollideMonsterByOwner(bool ownUser) {
     const float x = getPositionX();
     engine::Rect box;
     bool boxKnown = false;
+    // The cheap tests come first: this runs for every pair of monsters in each 0.1 s update.
     for (engine::Node* child : parent->getChildren()) {
-        if (child == this) {
+        const float otherX = child->getPositionX();
+        if (child == this || (ownUser ? otherX > x : otherX < x)) {
             continue;
         }
         auto* other = dynamic_cast<MonsterNode*>(child);
@@ -520,14 +517,7 @@ MonsterNode* MonsterNode::getCollideMonsterByOwner(bool ownUser) {
             continue;
         }
         const MonsterData* data = other->m_pMonsterData;
-        if (data->isOwnUser() == ownUser) {
-            continue;
-        }
-        if (data->m_nRowIndex != row && !boss && !data->isBoss()) {
-            continue;
-        }
-        const float otherX = other->getPositionX();
-        if (ownUser ? otherX > x : otherX < x) {
+        if ((data->m_nRowIndex != row && !boss && !data->isBoss()) || data->isOwnUser() == ownUser) {
             continue;
         }
         if (!boxKnown) {

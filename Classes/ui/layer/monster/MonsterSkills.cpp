@@ -1,14 +1,13 @@
 // The monster skills of MonsterLayer: the cast entry, the shared charge, the seven kinds and their callbacks.
 // Every callback holds its caster by reference, so a caster that leaves the battlefield during the cast is
 // never touched after it is freed.
-#include <cstdio>
-
 #include "datapool/DataPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "ui/layer/MonsterLayer.h"
+#include "ui/sprite/FrameNames.h"
 
 namespace {
 
@@ -19,16 +18,6 @@ constexpr const char* kFireFrame = "fire0001.png";
 constexpr const char* kDogFrame = "dogAnimate1.png";
 
 using Caster = engine::RefPtr<MonsterNode>;
-
-std::vector<std::string> numberedFrames(const char* format, int first, int last) {
-    std::vector<std::string> names;
-    for (int i = first; i <= last; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, format, i);
-        names.emplace_back(name);
-    }
-    return names;
-}
 
 } // namespace
 
@@ -48,23 +37,19 @@ engine::Animate* MonsterLayer::skillAnimate(const std::vector<std::string>& fram
 }
 
 engine::Animate* MonsterLayer::getMonsterSkillAction() {
-    std::vector<std::string> frames = numberedFrames("fire000%d.png", 1, 9);
-    for (const std::string& name : numberedFrames("fire00%d.png", 10, 13)) {
-        frames.push_back(name);
-    }
-    return skillAnimate(frames, 0.05f, "getMonsterSkillAction");
+    return skillAnimate(numberedFrameNames("fire%04d.png", 1, 13), 0.05f, "getMonsterSkillAction");
 }
 
 engine::Animate* MonsterLayer::getSTGMonsterSkillAction() {
-    return skillAnimate(numberedFrames("m_sts_atk (%d).png", 1, 3), 0.15f, "getSTGMonsterSkillAction");
+    return skillAnimate(numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f, "getSTGMonsterSkillAction");
 }
 
 engine::Animate* MonsterLayer::getSXLMonsterSkillAction() {
-    return skillAnimate(numberedFrames("m_sxl_atk (%d).png", 1, 2), 0.17f, "getSXLMonsterSkillAction");
+    return skillAnimate(numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f, "getSXLMonsterSkillAction");
 }
 
 engine::Animate* MonsterLayer::getSSmonsterSkillAction() {
-    return skillAnimate(numberedFrames("m_ss5000_atk (%d).png", 1, 2), 0.15f, "getSSmonsterSkillAction");
+    return skillAnimate(numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f, "getSSmonsterSkillAction");
 }
 
 engine::Animate* MonsterLayer::getSkillIdSexAction() {
@@ -76,7 +61,7 @@ engine::Animate* MonsterLayer::getSkillIdSexAction() {
 }
 
 engine::Animate* MonsterLayer::getDogRunAndAtkAction(float delay) {
-    return skillAnimate(numberedFrames("dogAnimate%d.png", 1, 9), delay, "getDogRunAndAtkAction");
+    return skillAnimate(numberedFrameNames("dogAnimate%d.png", 1, 9), delay, "getDogRunAndAtkAction");
 }
 
 // ---- Shared state ----
