@@ -11,32 +11,8 @@ void DrawList::clear() {
     m_clipStack.clear();
 }
 
-DrawItem& DrawList::newItem(Texture2D* texture, BlendMode blend) {
-    DrawItem& item = m_items.emplace_back();
-    item.texture = texture;
-    item.blend = blend;
-    item.clip = m_clipStack.empty() ? -1 : m_clipStack.back();
-    return item;
-}
-
 void DrawList::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) {
-    newItem(texture, blend).quad = quad;
-}
-
-void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
-                       const Vec2 (&points)[4], const Vec2 (&uvs)[4], const Color4B& color) {
-    Quad& quad = newItem(texture, blend).quad;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(points[i]);
-        quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
-    }
-}
-
-void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
-                       const Rect& rect, const Vec2 (&uvs)[4], const Color4B& color) {
-    const Vec2 points[4] = {Vec2(rect.getMinX(), rect.getMinY()), Vec2(rect.getMaxX(), rect.getMinY()),
-                            Vec2(rect.getMinX(), rect.getMaxY()), Vec2(rect.getMaxX(), rect.getMaxY())};
-    addQuad(texture, blend, nodeToWorld, points, uvs, color);
+    m_items.push_back(DrawItem{texture, blend, m_clipStack.empty() ? -1 : m_clipStack.back(), quad});
 }
 
 void DrawList::pushClip(const Rect& worldRect) {

@@ -62,11 +62,28 @@ public:
     size_t countBatches() const;
 
 private:
-    DrawItem& newItem(Texture2D* texture, BlendMode blend); // appended under the open clip; quad to be filled
-
     std::vector<DrawItem> m_items; ///< in drawing order
     std::vector<Rect> m_clips;     ///< every clip rectangle pushed this frame
     std::vector<int> m_clipStack;  ///< indexes of the open clips
 };
+
+// Inline: sprites, labels and particles add their quads through these every frame.
+
+inline void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
+                              const Vec2 (&points)[4], const Vec2 (&uvs)[4], const Color4B& color) {
+    Quad quad;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = nodeToWorld.apply(points[i]);
+        quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
+    }
+    addQuad(texture, blend, quad);
+}
+
+inline void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
+                              const Rect& rect, const Vec2 (&uvs)[4], const Color4B& color) {
+    const Vec2 points[4] = {Vec2(rect.getMinX(), rect.getMinY()), Vec2(rect.getMaxX(), rect.getMinY()),
+                            Vec2(rect.getMinX(), rect.getMaxY()), Vec2(rect.getMaxX(), rect.getMaxY())};
+    addQuad(texture, blend, nodeToWorld, points, uvs, color);
+}
 
 } // namespace engine

@@ -49,6 +49,11 @@ bool decodeImage(const unsigned char* data, size_t size, std::vector<uint8_t>& r
     if (pixels == nullptr) {
         return false;
     }
+    if (w <= 0 || h <= 0) {
+        // The decoder hands out an empty buffer for a header of no size ("P6" alone): not a picture.
+        stbi_image_free(pixels);
+        return false;
+    }
     rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
     width = w;

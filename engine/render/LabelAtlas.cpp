@@ -78,8 +78,9 @@ void LabelAtlas::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const float ih = static_cast<float>(m_itemHeight);
     const Color4B color(getColor().r, getColor().g, getColor().b, getOpacity());
     for (size_t i = 0; i < m_text.size(); ++i) {
-        const int index = static_cast<unsigned char>(m_text[i]) - m_firstChar;
-        if (index < 0 || index >= columns * rows) {
+        // In 64 bits: the descriptor's firstChar may be any int.
+        const long long index = static_cast<long long>(static_cast<unsigned char>(m_text[i])) - m_firstChar;
+        if (index < 0 || index >= static_cast<long long>(columns) * rows) {
             continue; // no cell for this character: leave its place empty
         }
         const float u0 = static_cast<float>(index % columns) * iw / tw;

@@ -224,10 +224,13 @@ void ParticleSystem::update(float dt) {
         const float rate = 1.0f / m_config.emissionRate;
         m_emitCounter += dt;
         while (m_emitCounter >= rate) {
-            m_emitCounter -= rate;
-            if (m_particles.size() < static_cast<size_t>(m_config.maxParticles)) {
-                emit(nodeToWorld, linear);
+            if (m_particles.size() >= static_cast<size_t>(m_config.maxParticles)) {
+                // Full: what is owed is dropped at once, so a huge (or infinite) rate cannot stall the frame.
+                m_emitCounter = rate > 0 ? std::fmod(m_emitCounter, rate) : 0;
+                break;
             }
+            m_emitCounter -= rate;
+            emit(nodeToWorld, linear);
         }
     }
     m_elapsed += dt;

@@ -110,6 +110,7 @@ public:
 
 private:
     static constexpr long long kDefaultEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
+    static constexpr long long kLastEpoch = 253402300799;  // 9999-12-31 23:59:59 UTC
 
     void requireBeforeStart(const std::string& command) const {
         if (m_started) {
@@ -309,7 +310,9 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         requireBeforeStart(cmd);
         requireArgs(words, 1, "clock EPOCH");
         long long epoch = 0;
-        if (!parseInteger(words[1], &epoch) || epoch < 0) {
+        // Past the year 9999 is refused: the virtual clock keeps seconds in a double, and near the top of the
+        // range they no longer convert back to a time.
+        if (!parseInteger(words[1], &epoch) || epoch < 0 || epoch > kLastEpoch) {
             throw ScriptError{kRunScriptError, "bad epoch: '" + words[1] + "'"};
         }
         engine::sys::fixClock(static_cast<std::time_t>(epoch));

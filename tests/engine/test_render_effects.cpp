@@ -3,12 +3,14 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/base/Sys.h"
+#include "engine/io/Plist.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/LabelAtlas.h"
 #include "engine/render/LabelTTF.h"
@@ -95,6 +97,26 @@ TEST(ParticleSystems, AFiniteDurationStopsEmissionAndMaxParticlesCapsTheCount) {
     system->resetSystem();
     EXPECT_TRUE(system->isActive());
     EXPECT_EQ(system->getParticleCount(), 0u);
+}
+
+TEST(ParticleSystems, AnEnormousEmissionRateFillsTheSystemWithoutStallingTheFrame) {
+    // 1e39 reads as an infinite float rate; 1e30 leaves a period too small to count down a frame with.
+    for (const char* rate : {"1e39", "1e30"}) {
+        SCOPED_TRACE(rate);
+        const std::unique_ptr<PlistValue> dict = parsePlist(
+            std::string("<dict><key>emissionRate</key><real>") + rate +
+                "</real><key>maxParticles</key><integer>8</integer><key>life</key><real>0.5</real></dict>",
+            "rate.plist");
+        ASSERT_TRUE(dict);
+        ParticleConfig c;
+        std::string error;
+        ASSERT_TRUE(c.read(*dict, error)) << error;
+        RefPtr<ParticleSystem> system(ParticleSystem::createWithConfig(c));
+        runFrames(system.get(), 1);
+        EXPECT_EQ(system->getParticleCount(), 8u);
+        runFrames(system.get(), 60); // the first eight die and are replaced at once
+        EXPECT_EQ(system->getParticleCount(), 8u);
+    }
 }
 
 TEST(ParticleSystems, FreeParticlesStayWhereEmittedWhileRelativeOnesFollowTheEmitter) {
@@ -335,4 +357,20 @@ TEST_F(RenderFixture, ACharacterMapLabelDrawsOneCellPerCharacter) {
     LogCapture log;
     EXPECT_EQ(LabelAtlas::create("1", "fonts/missing.plist"), nullptr);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(RenderFixture, ACharacterMapWithAnExtremeFirstCharacterDrawsNoCell) {
+    // Characters below or far above the first code have no cell; the distance must not overflow.
+    writePng("fonts/far.png", solid(80, 12, 255, 255, 255), 80, 12);
+    for (const char* first : {"-2147483648", "2147483647"}) {
+        SCOPED_TRACE(first);
+        writeText("fonts/far.plist",
+                  std::string("<plist version=\"1.0\"><dict><key>texture</key><string>far.png</string>"
+                              "<key>itemWidth</key><integer>8</integer><key>itemHeight</key>"
+                              "<integer>12</integer><key>firstChar</key><integer>") +
+                      first + "</integer></dict></plist>");
+        LabelAtlas* label = LabelAtlas::create(std::string("\x01 9\xff"), "fonts/far.plist");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(visit(label).items().empty());
+    }
 }

@@ -180,3 +180,16 @@ TEST(PngFiles, RefusesMismatchedSizesAndUnwritablePaths) {
     const unsigned char junk[] = "not an image";
     EXPECT_FALSE(decodeImage(junk, sizeof(junk), out, w, h));
 }
+
+TEST(PngFiles, APictureHeaderOfNoSizeIsNotAPicture) {
+    // A bare portable-pixmap tag: the decoder returns a buffer for 0 x 0 pixels.
+    const unsigned char tag[] = {'P', '6'};
+    std::vector<uint8_t> out;
+    int w = -1, h = -1;
+    EXPECT_FALSE(decodeImage(tag, sizeof(tag), out, w, h));
+    EXPECT_EQ(w, -1);
+    EXPECT_TRUE(out.empty());
+    Texture2D* texture = new Texture2D();
+    EXPECT_FALSE(texture->initWithImageData(tag, sizeof(tag)));
+    texture->release();
+}

@@ -455,3 +455,19 @@ TEST(BoardRules, TheFallClosesGapsColumnByColumn) {
     EXPECT_FALSE(isNeedShuffleDown(model.grid()));
     EXPECT_TRUE(isNeedFillBoard(model.grid()));
 }
+
+TEST(BoardRules, OnlyCellsSideBySideOrOneAboveTheOtherAreNeighbours) {
+    struct Case {
+        int rowA, columnA, rowB, columnB;
+        bool neighbours;
+    };
+    const Case cases[] = {
+        {3, 2, 3, 3, true},  {3, 2, 3, 1, true},  {3, 2, 4, 2, true},  {3, 2, 2, 2, true},
+        {3, 2, 4, 3, false}, {3, 2, 3, 4, false}, {3, 2, 1, 2, false}, {3, 2, 3, 2, false},
+        {0, 5, 1, 0, false}, {0, 0, 0, 1, true},  {6, 5, 5, 5, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(areNeighbours(c.rowA, c.columnA, c.rowB, c.columnB), c.neighbours)
+            << "(" << c.rowA << ", " << c.columnA << ") and (" << c.rowB << ", " << c.columnB << ")";
+    }
+}

@@ -41,6 +41,7 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         {"launch\nseed 1\n", 2, "test:2: 'seed' must come before launch or scene"},
         {"scene engine-demo\nclock 5\n", 2, "test:2: 'clock' must come before launch or scene"},
         {"clock -5\n", 2, "test:1: bad epoch: '-5'"},
+        {"clock 9223372036854775807\nscene board 5\n", 2, "test:1: bad epoch: '9223372036854775807'"},
         {"store\n", 2, "test:1: usage: store FILE"},
         {"kv colour a 1\n", 2, "test:1: kv TYPE is bool, int, float or text"},
         {"kv int a one\n", 2, "test:1: kv int: bad integer 'one'"},

@@ -2,7 +2,7 @@
 // markers and the mineral rise. Which cells match, fire, compose or break is decided by BoardRules.
 #include "ui/layer/BoardLayer.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -401,9 +401,8 @@ void BoardLayer::onTouchDown(Button* button) {
         deselectCurrentGem();
         return;
     }
-    const int dr = std::abs(gem->m_nRow - m_pSelectedGem->m_nRow);
-    const int dc = std::abs(gem->m_nColumn - m_pSelectedGem->m_nColumn);
-    if ((dr == 0 && dc == 1) || (dr == 1 && dc == 0)) {
+    if (board::areNeighbours(gem->m_nRow, gem->m_nColumn, m_pSelectedGem->m_nRow,
+                             m_pSelectedGem->m_nColumn)) {
         if (gem->m_bInvincible || m_pSelectedGem->m_bInvincible) {
             return;
         }
@@ -949,18 +948,16 @@ void BoardLayer::cbChangeGemModifierAction(engine::Node* node) {
 
 void BoardLayer::randConvertToMushroom() {
     m_bImmobile = false;
-    bool anyPlain = false;
-    for (const GemCellEx* cell : m_cells) {
-        anyPlain = anyPlain ||
-                   (cell != nullptr && cell->m_nModifier == MODIFIER_NONE && cell->m_eleType <= ELE_GEM_7);
-    }
-    if (!anyPlain) {
+    auto convertible = [](const GemCellEx* cell) {
+        return cell != nullptr && cell->m_nModifier == MODIFIER_NONE && cell->m_eleType <= ELE_GEM_7;
+    };
+    if (std::none_of(m_cells.begin(), m_cells.end(), convertible)) {
         return; // nothing to convert; drawing would never stop
     }
     GemCellEx* cell = nullptr;
     do {
         cell = m_cells[engine::sys::lrand48() % board::kCells];
-    } while (cell == nullptr || cell->m_nModifier != MODIFIER_NONE || cell->m_eleType > ELE_GEM_7);
+    } while (!convertible(cell));
     cell->m_nModifier = MODIFIER_HYPERCUBE;
     cell->m_eleType = ELE_NONE;
     cell->updateTex();

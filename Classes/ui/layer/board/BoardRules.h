@@ -28,6 +28,12 @@ inline int index(int row, int column) {
 inline bool cellInBoard(int row, int column) {
     return row >= 0 && row < kRows && column >= 0 && column < kColumns;
 }
+// Side by side in a row or one above the other in a column (a diagonal does not count).
+inline bool areNeighbours(int rowA, int columnA, int rowB, int columnB) {
+    const int rows = rowA > rowB ? rowA - rowB : rowB - rowA;
+    const int columns = columnA > columnB ? columnA - columnB : columnB - columnA;
+    return rows + columns == 1;
+}
 inline bool isGemType(int type) {
     return type >= ELE_GEM_1 && type <= ELE_GEM_7;
 }
