@@ -40,8 +40,8 @@ public:
     int getPixelsHigh() const { return m_height; }
     const std::vector<uint8_t>& getPixels() const; // RGBA, top row first; decodes kept image bytes first
     bool isDecoded() const { return !m_pixels.empty() || m_encoded.empty(); }
-    // Frees the decoded pixels of a texture made from image bytes (it decodes them again when asked); textures
-    // made from pixels keep theirs. The backend calls this once it holds its own copy.
+    // Frees the decoded pixels of a texture made from image bytes (it decodes them again when asked);
+    // textures made from pixels keep theirs. The backend calls this once it holds its own copy.
     void dropDecodedPixels();
     Size getContentSize() const { return Size(static_cast<float>(m_width), static_cast<float>(m_height)); }
     bool hasPremultipliedAlpha() const { return m_premultiplied; }
