@@ -41,6 +41,18 @@ private:
     std::vector<std::string> m_events; ///< oldest first
 };
 
+// A sandbox's dump section: its JSON with "events" replaced by everything recorded since the last dump.
+std::string withEvents(const std::string& sectionJson, EventBuffer& buffer, std::vector<std::string> recorded,
+                       bool consume) {
+    buffer.add(std::move(recorded));
+    nlohmann::json section = nlohmann::json::parse(sectionJson, nullptr, false);
+    if (section.is_discarded()) {
+        return "";
+    }
+    section["events"] = buffer.report(consume);
+    return section.dump();
+}
+
 // The class name of a node without its namespaces, as the dump's popup list shows it ("WinLayer").
 std::string className(const engine::Node* node) {
     int status = 0;
@@ -84,11 +96,7 @@ void registerBoard(Hooks& h) {
                            *error = "GEMKINDS is 1 to 7, optionally followed by 'mineral'";
                            return nullptr;
                        }
-                       engine::Scene* scene = createBoardSandboxScene(kinds, args.size() == 2);
-                       if (scene) {
-                           scene->setName("board");
-                       }
-                       return scene;
+                       return createBoardSandboxScene(kinds, args.size() == 2);
                    }};
     // `board ROW0 | ROW1 | ... | ROW6`: every cell of the running board, bottom row first.
     h.commands["board"] = [](const Args& args, std::string* error) {
@@ -128,13 +136,8 @@ void registerBoard(Hooks& h) {
         if (!sandbox) {
             return "";
         }
-        boardEvents.add(sandbox->getRecorder()->takeEvents());
-        nlohmann::json board = nlohmann::json::parse(boardJson(sandbox->getBoard(), nullptr), nullptr, false);
-        if (board.is_discarded()) {
-            return "";
-        }
-        board["events"] = boardEvents.report(consume);
-        return board.dump();
+        return withEvents(boardJson(sandbox->getBoard(), nullptr), boardEvents,
+                          sandbox->getRecorder()->takeEvents(), consume);
     });
 }
 
@@ -145,11 +148,7 @@ void registerField(Hooks& h) {
                                            *error = "COPY is a copy id";
                                            return nullptr;
                                        }
-                                       engine::Scene* scene = createFieldSandboxScene(copy, error);
-                                       if (scene) {
-                                           scene->setName("field");
-                                       }
-                                       return scene;
+                                       return createFieldSandboxScene(copy, error);
                                    }};
     h.commands["hit"] = fieldHitCommand;
     h.commands["status"] = fieldStatusCommand;
@@ -161,13 +160,8 @@ void registerField(Hooks& h) {
         if (!sandbox) {
             return "";
         }
-        fieldEvents.add(sandbox->getRecorder()->takeEvents());
-        nlohmann::json field = nlohmann::json::parse(fieldJson(sandbox->getLayer(), nullptr), nullptr, false);
-        if (field.is_discarded()) {
-            return "";
-        }
-        field["events"] = fieldEvents.report(consume);
-        return field.dump();
+        return withEvents(fieldJson(sandbox->getLayer(), nullptr), fieldEvents,
+                          sandbox->getRecorder()->takeEvents(), consume);
     });
 }
 

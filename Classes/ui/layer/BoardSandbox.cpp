@@ -97,6 +97,7 @@ bool BoardSandboxScene::init(int gemKinds, bool mineral) {
     if (!engine::Scene::init()) {
         return false;
     }
+    setName("board");
     m_pBoard = BoardLayer::create(gemKinds, mineral);
     if (m_pBoard == nullptr) {
         return false;

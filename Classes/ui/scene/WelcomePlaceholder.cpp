@@ -31,12 +31,14 @@ public:
     }
     bool onTouchBegan(engine::Touch*) override { return !m_bOpened; }
     void onTouchEnded(engine::Touch*) override {
+        if (m_bOpened) {
+            return;
+        }
         engine::Scene* board = createBoardSandboxScene(kBoardGemKinds, false);
-        if (m_bOpened || board == nullptr) {
+        if (board == nullptr) {
             return;
         }
         m_bOpened = true;
-        board->setName("board");
         SoundManager::shareSoundManager()->playEffect("sounds/btnsnd.mp3");
         engine::Director::getInstance().replaceSceneWithFade(board, kFadeSeconds);
     }
