@@ -7,6 +7,7 @@
 #include "datapool/LoadHelper.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
+#include "engine/input/NotificationCenter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/scene/Director.h"
@@ -48,6 +49,7 @@ bool AppDelegate::onLaunched() {
 }
 
 void AppDelegate::onEnterBackground() {
+    engine::NotificationCenter::getInstance().postNotification(kEnterBackgroundNotification);
     engine::Director::getInstance().stopAnimation();
     DataPool::shareInstance()->m_userData.saveUserData();
     // A phone may end an app in the background without warning: whatever is still only in memory (values

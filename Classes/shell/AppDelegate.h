@@ -32,10 +32,15 @@ ResourceChoice chooseResources(const engine::Size& frameSize);
 
 class AppDelegate : public engine::Application {
 public:
+    // Posted through the notification centre when the game goes to the background, before anything stops,
+    // so that a running fight can open its pause popup.
+    static constexpr const char* kEnterBackgroundNotification = "gemwall.enterBackground";
+
     // Sets up the display and the search path, starts the host's banner, loads the configuration and runs the
     // welcome screen. Always true.
     bool onLaunched() override;
-    // Stops the frame loop, saves the player's progress and pauses the music when it is switched on.
+    // Tells the screens (a fight pauses itself), stops the frame loop, saves the player's progress and pauses
+    // the music when it is switched on.
     void onEnterBackground() override;
     // Restarts the frame loop and resumes the music when it is switched on.
     void onEnterForeground() override;
