@@ -44,6 +44,7 @@ bool SkillLayer::init(int copyId) {
             continue;
         }
         m_vSkills.push_back(std::make_unique<SpriteSkillData>(static_cast<unsigned>(row->skill_id)));
+        m_vSkillIds.push_back(row->skill_id);
     }
     return true;
 }
@@ -74,8 +75,9 @@ engine::Action* SkillLayer::getSkillCanUseAnimateAction() {
 }
 
 void SkillLayer::createSkillItem() {
-    for (const std::unique_ptr<SpriteSkillData>& skill : m_vSkills) {
-        const int id = skill->getSkillId();
+    for (size_t i = 0; i < m_vSkills.size(); ++i) {
+        // A skill without its "spriteskill" row keeps the configured id, for the log line.
+        const int id = m_vSkills[i]->m_pConfig != nullptr ? m_vSkills[i]->getSkillId() : m_vSkillIds[i];
         if (m_nItemCount >= fight::kGlowSlots) {
             engine::log("SkillLayer: copy %d has more than %d skills; skill %d gets no button", m_nCopyId,
                         fight::kGlowSlots, id);
@@ -84,7 +86,7 @@ void SkillLayer::createSkillItem() {
         const char* frame = fight::skillButtonFrame(id);
         SkillButton* button = frame != nullptr ? SkillButton::createWithSpriteFrameName(frame) : nullptr;
         if (button == nullptr) {
-            // An unknown id (or a row that is missing: id 0 here), or its picture is not loaded.
+            // An id without a button, or its picture is not loaded.
             engine::log("SkillLayer: skill %d of copy %d has no button picture; it gets no button", id,
                         m_nCopyId);
             continue;

@@ -63,6 +63,7 @@ public:
 private:
     std::vector<std::unique_ptr<SpriteSkillData>>
         m_vSkills;                         ///< the copy's hero skills in configuration order
+    std::vector<int> m_vSkillIds;          ///< the id each entry of m_vSkills was configured with
     int m_nCopyId = 0;                     ///< the copy
     int m_nItemCount = 0;                  ///< buttons built so far
     engine::Sprite* m_pCanUseGlow[4] = {}; ///< the glow of each button, in button order
