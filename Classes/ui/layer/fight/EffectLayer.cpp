@@ -347,6 +347,12 @@ void EffectLayer::hitMonster(MonsterNode* monster, int damage,
 // ---- Bookkeeping ----
 
 void EffectLayer::track(engine::Sprite* sprite) {
+    // Sprites whose monster left the battlefield were stopped with it and never call back: let them go.
+    m_vSkillSprites.erase(std::remove_if(m_vSkillSprites.begin(), m_vSkillSprites.end(),
+                                         [](const engine::RefPtr<engine::Sprite>& held) {
+                                             return held->getNumberOfRunningActions() == 0;
+                                         }),
+                          m_vSkillSprites.end());
     m_vSkillSprites.emplace_back(sprite);
 }
 
