@@ -8,6 +8,7 @@
 
 #include "datapool/DataPool.h"
 #include "datapool/xml_util.h"
+#include "ui/layer/fight/SkillRules.h"
 
 namespace {
 
@@ -408,6 +409,17 @@ private:
                 report(line, "skill",
                        name + ": action_type " + std::to_string(s.action_type) +
                            " plays no effect animation, so the power is never dealt");
+            }
+            // A skill fires only once the bar gave its energy, and the bar holds at least the threshold when
+            // the skill is enabled: a larger consume would make the skill refuse to fire at that threshold.
+            const int threshold = fight::skillThreshold(s.id, fight::kMaxEnergy);
+            if (s.consume < 0) {
+                report(line, "consume", name + ": consume " + std::to_string(s.consume) + " is negative");
+            } else if (threshold >= 0 && s.consume > threshold) {
+                report(line, "consume",
+                       name + ": consume " + std::to_string(s.consume) + " exceeds the energy threshold " +
+                           std::to_string(threshold) + " of the skill (of the bar's " +
+                           std::to_string(fight::kMaxEnergy) + ")");
             }
             for (int status : {s.status1, s.status2}) {
                 if (status != 0 && !m_pool.m_configSpriteSkillStatus.getSpriteSkillStatusItem(
