@@ -15,7 +15,7 @@ class TopLayerDelegate {
 public:
     // The pause button was pressed while the game ran.
     virtual void onMenuButtonClick() = 0;
-    // The help button was pressed (the bar has none of its own; kept for the fight's other screens).
+    // A help button was pressed (the bar itself shows none, so it never sends this).
     virtual void onHelpMenuButtonClick() = 0;
     // The hit-point bar took a change; hp is the hit points it shows now.
     virtual void onWallHpChange(float hp) = 0;
