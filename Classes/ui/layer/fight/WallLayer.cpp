@@ -80,7 +80,7 @@ void WallLayer::beAttacked(int damage, int row, int secondRow) {
     m_nHp = fight::hpAfterHit(m_nHp, damage);
     if (m_pDelegate != nullptr) {
         m_pDelegate->onWallHpChanged(oldHp, m_nHp, m_nMaxHp);
-        // Tested again: the owner may have let go of the wall while it heard of the change.
+        // Tested again: the owner may have cleared the pointer while it heard of the change.
         if (m_nHp == 0 && m_pDelegate != nullptr) {
             m_pDelegate->onOver();
         }
