@@ -60,9 +60,8 @@ public:
     void onMonsterLaunchShill(MonsterNode* monster, const ConfigMonsterSkillItem* skill) override;
     void onMonsterLaunchSkillLetBoardShake() override;
 
-    MonsterLayerDelegate* m_pInner =
-        nullptr;         ///< receives every call after it is recorded; not owned, may be null
-    EventLines m_events; ///< the recorded calls
+    MonsterLayerDelegate* m_pInner = nullptr; ///< gets every call once recorded; not owned, may be null
+    EventLines m_events;                      ///< the recorded calls
 };
 
 // A node added to a running scene after the scene's own children. On entering the stage, and on every sync(),
