@@ -43,9 +43,8 @@ public:
     void onMineralIsTopTheGameLose() override;
     void onGoldMineralExplosiveForAddGoldNum() override;
 
-    BoardLayerDelegate* m_pInner =
-        nullptr;         ///< receives every call after it is recorded; not owned, may be null
-    EventLines m_events; ///< the recorded calls
+    BoardLayerDelegate* m_pInner = nullptr; ///< gets each call once recorded; not owned, may be null
+    EventLines m_events;                    ///< the recorded calls
 };
 
 // Records every MonsterLayerDelegate call that the dump reports ("onNewWave 1 3", "onMonsterAttackWall 4 12",
