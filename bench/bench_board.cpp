@@ -10,7 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
 #include "engine/scene/Director.h"
-#include "ui/layer/BoardSandbox.h"
+#include "sandbox/BoardSandbox.h"
 #include "ui/layer/board/BoardRules.h"
 
 namespace {

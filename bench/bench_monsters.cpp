@@ -14,7 +14,8 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
-#include "ui/layer/FieldSandbox.h"
+#include "sandbox/BattleRecorder.h"
+#include "sandbox/FieldSandbox.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void BM_WholeCopyScriptedKills(benchmark::State& state) {
         }
         engine::Director::getInstance().runWithScene(scene);
         MonsterLayer* layer = static_cast<FieldSandboxScene*>(scene)->getLayer();
-        FieldSandboxDelegate* recorder = static_cast<FieldSandboxScene*>(scene)->getRecorder();
+        BattleRecorder* recorder = installBattleRecorder(scene);
         const auto begin = std::chrono::steady_clock::now();
         int frame = 0;
         bool over = false;
@@ -101,7 +102,7 @@ void BM_WholeCopyScriptedKills(benchmark::State& state) {
                     node->beAttacked(1 << 28, 900, 200, 0, 0, frame % 4);
                 }
             }
-            for (const std::string& e : recorder->takeEvents()) {
+            for (const std::string& e : recorder->field().m_events.take()) {
                 over = over || e == "onMonsterOver";
             }
             engine::AutoreleasePool::getInstance().drain();

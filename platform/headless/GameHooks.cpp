@@ -8,50 +8,19 @@
 #include "Hooks.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "sandbox/BattleInspect.h"
+#include "sandbox/BattleRecorder.h"
+#include "sandbox/BoardSandbox.h"
+#include "sandbox/FieldSandbox.h"
 #include "shell/AppDelegate.h"
 #include "shell/SettingsJson.h"
 #include "ui/layer/BaseLayer.h"
-#include "ui/layer/BoardSandbox.h"
-#include "ui/layer/FieldSandbox.h"
+#include "ui/scene/SceneSheets.h"
 #include "ui/scene/WelcomePlaceholder.h"
 
 namespace gemwall::host {
 namespace {
-
-// Events recorded by a sandbox delegate, kept until a dump reports them (an expect only looks).
-class EventBuffer {
-public:
-    void add(std::vector<std::string> events) {
-        for (auto& e : events) {
-            m_events.push_back(std::move(e));
-        }
-    }
-    // The events since the last dump; forgets them when `consume`.
-    std::vector<std::string> report(bool consume) {
-        std::vector<std::string> out = m_events;
-        if (consume) {
-            m_events.clear();
-        }
-        return out;
-    }
-
-private:
-    std::vector<std::string> m_events; ///< oldest first
-};
-
-// A sandbox's dump section: its JSON with "events" replaced by everything recorded since the last dump.
-std::string withEvents(const std::string& sectionJson, EventBuffer& buffer, std::vector<std::string> recorded,
-                       bool consume) {
-    buffer.add(std::move(recorded));
-    nlohmann::json section = nlohmann::json::parse(sectionJson, nullptr, false);
-    if (section.is_discarded()) {
-        return "";
-    }
-    section["events"] = buffer.report(consume);
-    return section.dump();
-}
 
 // The class name of a node without its namespaces, as the dump's popup list shows it ("WinLayer").
 std::string className(const engine::Node* node) {
@@ -73,8 +42,9 @@ void collectPopups(const engine::Node* node, std::vector<std::string>& out) {
     }
 }
 
-BoardSandboxScene* runningBoardSandbox() {
-    return dynamic_cast<BoardSandboxScene*>(engine::Director::getInstance().getRunningScene());
+// A section the game writes as JSON text itself (the game library has no JSON library): "" is no section.
+nlohmann::json gameSection(const std::string& text) {
+    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
 }
 
 bool parseCount(const std::string& text, int low, int high, int* value) {
@@ -99,45 +69,15 @@ void registerBoard(Hooks& h) {
                        return createBoardSandboxScene(kinds, args.size() == 2);
                    }};
     // `board ROW0 | ROW1 | ... | ROW6`: every cell of the running board, bottom row first.
-    h.commands["board"] = [](const Args& args, std::string* error) {
-        BoardSandboxScene* sandbox = runningBoardSandbox();
-        if (!sandbox) {
-            *error = "there is no board (start with scene board N)";
-            return false;
-        }
-        std::vector<std::string> rows(1);
-        for (const std::string& word : args) {
-            if (word == "|") {
-                rows.emplace_back();
-            } else {
-                rows.back() += (rows.back().empty() ? "" : " ") + word;
-            }
-        }
-        return setBoardFromTokens(sandbox->getBoard(), rows, error);
-    };
+    h.commands["board"] = boardFixtureCommand;
     for (const char* name : {"hint", "mushroom", "refresh"}) {
         const std::string command = name;
         h.commands[command] = [command](const Args& args, std::string* error) {
-            BoardSandboxScene* sandbox = runningBoardSandbox();
-            if (!sandbox) {
-                *error = "there is no board (start with scene board N)";
-                return false;
-            }
-            if (!args.empty()) {
-                *error = "takes no arguments";
-                return false;
-            }
-            return runBoardSandboxCommand(sandbox->getBoard(), command);
+            return boardActionCommand(command, args, error);
         };
     }
-    static EventBuffer boardEvents;
-    h.sections.emplace_back("board", [](bool consume) -> std::string {
-        BoardSandboxScene* sandbox = runningBoardSandbox();
-        if (!sandbox) {
-            return "";
-        }
-        return withEvents(boardJson(sandbox->getBoard(), nullptr), boardEvents,
-                          sandbox->getRecorder()->takeEvents(), consume);
+    h.sections.emplace_back("board", [](bool consume) {
+        return boardSection(engine::Director::getInstance().getRunningScene(), consume);
     });
 }
 
@@ -154,14 +94,8 @@ void registerField(Hooks& h) {
     h.commands["status"] = fieldStatusCommand;
     h.commands["fieldstatus"] = fieldSceneStatusCommand;
     h.commands["heroskill"] = fieldHeroSkillCommand;
-    static EventBuffer fieldEvents;
-    h.sections.emplace_back("field", [](bool consume) -> std::string {
-        FieldSandboxScene* sandbox = runningFieldSandbox();
-        if (!sandbox) {
-            return "";
-        }
-        return withEvents(fieldJson(sandbox->getLayer(), nullptr), fieldEvents,
-                          sandbox->getRecorder()->takeEvents(), consume);
+    h.sections.emplace_back("field", [](bool consume) {
+        return fieldSection(engine::Director::getInstance().getRunningScene(), consume);
     });
 }
 
@@ -178,10 +112,7 @@ void registerGameHooks() {
     // the welcome screen loads.
     h.gameStartup = [] {
         LoadHelper::load();
-        for (const char* sheet :
-             {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist", "jmeffect.plist", "jmmonsters.plist"}) {
-            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-        }
+        loadSheetsForScene("welcome");
     };
     h.makeApplication = [] { return makeGameApplication(); };
     h.popups = [](engine::Scene* scene) {
@@ -189,8 +120,10 @@ void registerGameHooks() {
         collectPopups(scene, popups);
         return popups;
     };
-    h.sections.emplace_back("settings", [](bool) { return settingsJson(); });
-    h.sections.emplace_back("user", [](bool) { return userDataJson(); });
+    h.sections.emplace_back("settings", [](bool) { return gameSection(settingsJson()); });
+    h.sections.emplace_back("user", [](bool) { return gameSection(userDataJson()); });
+    // Every running scene that shows a battle gets recorders in front of its layers' delegates.
+    h.inspect = [](engine::Scene* scene) { installBattleRecorder(scene); };
     h.scenes["welcome"] = SceneEntry{"welcome", [](const Args& args, std::string* error) -> engine::Scene* {
                                          if (!args.empty()) {
                                              *error = "takes no arguments";

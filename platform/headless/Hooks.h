@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ using Args = std::vector<std::string>;
 using SceneFactory = std::function<engine::Scene*(const Args& args, std::string* error)>;
 // Runs a sandbox command; returns false and sets *error when it cannot.
 using CommandHandler = std::function<bool(const Args& args, std::string* error)>;
-// Returns the JSON text of one dump section, or "" when the section does not exist right now. `consume` is
-// true for a dump (what happened since the last dump is then forgotten) and false for an expect.
-using DumpSection = std::function<std::string(bool consume)>;
+// Returns one dump section, or null when the section does not exist right now. `consume` is true for a dump
+// (what happened since the last dump is then forgotten) and false for an expect.
+using DumpSection = std::function<nlohmann::json(bool consume)>;
 
 struct SceneEntry {
     std::string usage;     ///< e.g. "fight COPY [mineral]"
@@ -37,6 +38,9 @@ struct Hooks {
     std::function<void()> gameStartup; ///< the launch steps up to (not including) the first scene
     std::function<std::string(engine::Scene*)> sceneName;           ///< the dump's `scene`
     std::function<std::vector<std::string>(engine::Scene*)> popups; ///< the dump's `popups`, bottom first
+    /// Readies the running scene for inspection (installs the event recorders in front of its layers'
+    /// delegates); the runner calls it once the scene runs and before every frame, command, dump and expect.
+    std::function<void(engine::Scene*)> inspect;
 };
 
 // Builds the scene that `scene NAME ARGS` (or `--scene NAME ARGS`) names, after the game's start-up when the

@@ -143,6 +143,7 @@ private:
     void launch();
     void startScene(const std::vector<std::string>& words);
     void runFrames(long long frames);
+    void inspectRunningScene();
     json state(bool consume);
     void expect(const std::vector<std::string>& words, const std::string& line);
     void screenshot(const std::vector<std::string>& words);
@@ -193,6 +194,7 @@ void Session::launch() {
     startEngine();
     m_app.reset(hooks().makeApplication());
     m_app->onLaunched();
+    inspectRunningScene();
 }
 
 void Session::startScene(const std::vector<std::string>& words) {
@@ -209,15 +211,25 @@ void Session::startScene(const std::vector<std::string>& words) {
         throw ScriptError{kRunScriptError, error};
     }
     engine::Director::getInstance().runWithScene(scene);
+    inspectRunningScene();
 }
 
 void Session::runFrames(long long frames) {
     for (long long i = 0; i < frames; ++i) {
+        inspectRunningScene();
         engine::Director::getInstance().mainLoop(kFrame);
     }
 }
 
+void Session::inspectRunningScene() {
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (scene != nullptr && hooks().inspect) {
+        hooks().inspect(scene);
+    }
+}
+
 json Session::state(bool consume) {
+    inspectRunningScene();
     auto& director = engine::Director::getInstance();
     // Take what the journals recorded so far, so that it is reported once.
     for (auto& s : engine::SimpleAudio::getInstance().takeJournal()) {
@@ -237,9 +249,9 @@ json Session::state(bool consume) {
     j["sounds"] = m_sounds;
     j["host"] = m_host;
     for (const auto& section : hooks().sections) {
-        const std::string text = section.second(consume);
-        if (!text.empty()) {
-            j[section.first] = json::parse(text, nullptr, false);
+        json value = section.second(consume);
+        if (!value.is_null()) {
+            j[section.first] = std::move(value);
         }
     }
     if (consume) {
@@ -298,6 +310,11 @@ void Session::screenshot(const std::vector<std::string>& words) {
 
 void Session::execute(const std::vector<std::string>& words, const std::string& line) {
     const std::string& cmd = words[0];
+    // A scene may have changed since the last command (a tap that opened one, a board rebuilt): its layers
+    // get their recorders before anything else touches them.
+    if (m_started) {
+        inspectRunningScene();
+    }
     if (cmd == "seed") {
         requireBeforeStart(cmd);
         requireArgs(words, 1, "seed N");

@@ -14,9 +14,11 @@
 #include "engine/base/Sys.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "sandbox/BattleInspect.h"
+#include "sandbox/BattleRecorder.h"
+#include "sandbox/BoardSandbox.h"
 #include "test_board_fixtures.h"
 #include "ui/layer/BoardLayer.h"
-#include "ui/layer/BoardSandbox.h"
 
 using boardtest::Put;
 using Events = std::vector<std::string>;
@@ -66,6 +68,8 @@ protected:
         m_scene = BoardSandboxScene::create(5, mineral);
         ASSERT_NE(m_scene, nullptr);
         engine::Director::getInstance().runWithScene(m_scene);
+        m_recorder = installBattleRecorder(m_scene);
+        ASSERT_NE(m_recorder, nullptr);
         m_board = m_scene->getBoard();
         frames(40);
         events();
@@ -85,9 +89,9 @@ protected:
 
     void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
 
-    Events events() { return m_scene->getRecorder()->takeEvents(); }
+    Events events() { return m_recorder->board().m_events.take(); }
 
-    nlohmann::json dump() { return nlohmann::json::parse(boardJson(m_board, nullptr)); }
+    nlohmann::json dump() { return boardJson(m_board); }
 
     std::string row(int r) { return dump()["rows"][r]; }
 
@@ -111,6 +115,7 @@ protected:
     nlohmann::json selected() { return dump()["selected"]; }
 
     BoardSandboxScene* m_scene = nullptr; ///< the running sandbox
+    BattleRecorder* m_recorder = nullptr; ///< records its board's events
     BoardLayer* m_board = nullptr;        ///< its board
 };
 
@@ -139,9 +144,9 @@ TEST_F(BoardLayerTest, TheFixtureAndTheDumpShowTheSameBoard) {
     EXPECT_EQ(row(0), "6x 7r H s t .") << "a bad fixture changes nothing";
 
     // The dump takes the recorded events: each is reported once.
-    m_scene->getRecorder()->onCombo(3);
-    EXPECT_EQ(nlohmann::json::parse(boardJson(m_board, m_scene->getRecorder()))["events"][0], "onCombo 3");
-    EXPECT_TRUE(nlohmann::json::parse(boardJson(m_board, m_scene->getRecorder()))["events"].empty());
+    m_recorder->board().onCombo(3);
+    EXPECT_EQ(boardSection(m_scene, true)["events"][0], "onCombo 3");
+    EXPECT_TRUE(boardSection(m_scene, true)["events"].empty());
 }
 
 TEST_F(BoardLayerTest, AFreshBoardHasNoLineAndAtLeastFiveColours) {

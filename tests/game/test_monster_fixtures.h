@@ -16,7 +16,8 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
-#include "ui/layer/FieldSandbox.h"
+#include "sandbox/BattleRecorder.h"
+#include "sandbox/FieldSandbox.h"
 
 namespace fieldtest {
 
@@ -131,6 +132,8 @@ protected:
         }
         engine::Director::getInstance().runWithScene(scene);
         m_scene = static_cast<FieldSandboxScene*>(scene);
+        m_recorder = installBattleRecorder(scene);
+        EXPECT_NE(m_recorder, nullptr);
         return m_scene->getLayer();
     }
 
@@ -158,10 +161,11 @@ protected:
     }
 
     MonsterLayer* layer() const { return m_scene->getLayer(); }
-    std::vector<std::string> events() { return m_scene->getRecorder()->takeEvents(); }
+    std::vector<std::string> events() { return m_recorder->field().m_events.take(); }
     MonsterNode* node(int id) const { return layer()->getMonsterNode(id); }
 
     FieldSandboxScene* m_scene = nullptr; ///< the running sandbox
+    BattleRecorder* m_recorder = nullptr; ///< records its monster layer's events
     std::vector<std::string> m_log;       ///< log lines written during the test
     int m_logId = 0;                      ///< the log listener
 };

@@ -58,7 +58,7 @@ TEST_F(MonsterNodeTest, AMonsterAtItsAttackPositionStrikesTheWallOncePerInterval
     EXPECT_GE(gap1, interval - 1e-3);
     EXPECT_LE(gap1, interval + 0.25); // the attack time counts in 0.1-second updates
     EXPECT_NEAR(gap2, gap1, 0.11);
-    EXPECT_EQ(m_scene->getRecorder()->m_nWallHp, 1000 - 3 * fieldtest::monsterRow(2)->aggression);
+    EXPECT_EQ(m_scene->getFieldDelegate()->m_nWallHp, 1000 - 3 * fieldtest::monsterRow(2)->aggression);
 }
 
 TEST_F(MonsterNodeTest, AHitDuringTheAttackCancelsItKnocksTheMonsterBackAndItWalksBack) {
@@ -240,7 +240,7 @@ TEST_F(MonsterNodeTest, WhileTheShieldStandsTheMonstersStrikeItInsteadOfTheWall)
     }
     EXPECT_TRUE(rowHit);
     EXPECT_EQ(fieldtest::count(events(), wallStrike(1)), 0);
-    EXPECT_EQ(m_scene->getRecorder()->m_nWallHp, 1000);
+    EXPECT_EQ(m_scene->getFieldDelegate()->m_nWallHp, 1000);
     seconds(2);
     EXPECT_EQ(layer()->getChildByTag(MonsterLayer::kTagShield), nullptr);
     EXPECT_GT(secondsUntil(wallStrike(1), 5), 0);

@@ -313,5 +313,5 @@ TEST_F(Skill, ASummonWhileAWaveWaitsDoesNotAnnounceThatWaveASecondTime) {
     layer()->nextWave();
     EXPECT_EQ(layer()->getMonsterNodes().size(), 6u);
     EXPECT_EQ(layer()->getWaveIndex(), 3);
-    layer()->setDelegate(m_scene->getRecorder());
+    layer()->setDelegate(m_scene->getFieldDelegate());
 }

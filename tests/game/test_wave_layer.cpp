@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "sandbox/BattleInspect.h"
 #include "test_monster_fixtures.h"
 #include "ui/layer/monster/MonsterRules.h"
 
@@ -216,7 +217,7 @@ TEST_F(WaveLayer, TheSandboxDumpsTheFieldAndItsCommandsCheckTheirArguments) {
     EXPECT_FALSE(fieldHeroSkillCommand({"77"}, &error));
     ASSERT_TRUE(fieldStatusCommand({"1", std::to_string(fieldtest::statusOfType(STATUS_DIZZY)->id)}, &error));
     ASSERT_TRUE(fieldHitCommand({"1", "5", "0"}, &error)) << error;
-    const nlohmann::json field = nlohmann::json::parse(fieldJson());
+    const nlohmann::json field = fieldSection(m_scene, true);
     EXPECT_EQ(field["waveIndex"], 2);
     EXPECT_EQ(field["waveCount"], 1);
     EXPECT_EQ(field["waiting"], false);
@@ -230,7 +231,7 @@ TEST_F(WaveLayer, TheSandboxDumpsTheFieldAndItsCommandsCheckTheirArguments) {
     EXPECT_EQ(m["statuses"], nlohmann::json::array({STATUS_DIZZY}));
     EXPECT_EQ(m["boss"], false);
     EXPECT_EQ(field["events"], nlohmann::json::array({"onNewWave 1 1"}));
-    EXPECT_EQ(nlohmann::json::parse(fieldJson())["events"], nlohmann::json::array());
+    EXPECT_EQ(fieldSection(m_scene, true)["events"], nlohmann::json::array());
 
     // The hero skill: the shipped strike (power and a status) hits the highest-priority monster at once.
     ASSERT_TRUE(fieldHeroSkillCommand({"1"}, &error)) << error;

@@ -5,22 +5,67 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/LabelTTF.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SoundManager.h"
 #include "shell/TextureKey.h"
-#include "ui/layer/BoardSandbox.h"
+#include "ui/layer/BoardLayer.h"
+#include "ui/scene/BattleView.h"
+#include "ui/scene/SceneSheets.h"
 
 namespace {
 
-// The sheets the start screens draw from, loaded by the welcome screen.
-const char* const kWelcomeSheets[] = {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist",
-                                      "jmeffect.plist", "jmmonsters.plist"};
+constexpr int kBoardGemKinds = 5;           // the board of the first theme
+constexpr float kFadeSeconds = 0.8f;        // as the start screens fade to the next one
+const engine::Vec2 kBoardPosition(405, 30); // where the fight places its board
 
-constexpr int kBoardGemKinds = 5;    // the board of the first theme
-constexpr float kFadeSeconds = 0.8f; // as the start screens fade to the next one
+// Deals a new board whenever the settled one has no move left, so that play never gets stuck.
+class RefreshWhenImmobile : public BoardLayerDelegate {
+public:
+    void onBoardImmobile() override {
+        if (m_pBoard != nullptr) {
+            m_pBoard->refresh();
+        }
+    }
+
+    BoardLayer* m_pBoard = nullptr; ///< the board refreshed, not owned
+};
+
+// The board alone (named "board"), opened by the tap until the fight scene takes its place.
+class BoardAloneScene : public engine::Scene, public BattleView {
+public:
+    static BoardAloneScene* create() { return engine::createAutoreleased<BoardAloneScene>(); }
+    bool init() override {
+        if (!Scene::init()) {
+            return false;
+        }
+        setName("board");
+        m_pBoard = BoardLayer::create(kBoardGemKinds, false);
+        if (m_pBoard == nullptr) {
+            return false;
+        }
+        m_pBoard->setPosition(kBoardPosition);
+        m_pBoard->m_pDelegate = &m_delegate;
+        m_delegate.m_pBoard = m_pBoard;
+        addChild(m_pBoard);
+        m_pBoard->start();
+        return true;
+    }
+    ~BoardAloneScene() override {
+        // The board may outlive the scene for a moment (autorelease); it must not call a dead delegate.
+        if (m_pBoard != nullptr) {
+            m_pBoard->m_pDelegate = nullptr;
+        }
+    }
+
+    BoardLayer* battleBoard() const override { return m_pBoard; }
+    MonsterLayer* battleField() const override { return nullptr; }
+
+private:
+    RefreshWhenImmobile m_delegate; ///< the board's delegate
+    BoardLayer* m_pBoard = nullptr; ///< child of the scene
+};
 
 // Opens the board on a tap anywhere (the touch ends on the screen).
 class TapToPlay : public engine::Layer {
@@ -34,7 +79,7 @@ public:
         if (m_bOpened) {
             return;
         }
-        engine::Scene* board = createBoardSandboxScene(kBoardGemKinds, false);
+        engine::Scene* board = BoardAloneScene::create();
         if (board == nullptr) {
             return;
         }
@@ -59,9 +104,7 @@ bool WelcomePlaceholder::init() {
     }
     setName("welcome");
     applyTextureKey();
-    for (const char* sheet : kWelcomeSheets) {
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-    }
+    loadSheetsForScene("welcome");
     if (engine::Sprite* background = engine::Sprite::createWithSpriteFrameName("jmwelcomebg.png")) {
         background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         background->setPosition(engine::Vec2(480, 320));

@@ -1,27 +1,20 @@
-// The battlefield sandbox: recording delegate, scene, commands and the dump's "field" object.
-#include "ui/layer/FieldSandbox.h"
+// The battlefield sandbox: the layer's delegate, the scene and the commands.
+#include "sandbox/FieldSandbox.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include "datapool/DataPool.h"
 #include "datapool/SpriteSkill.h"
 #include "engine/action/Actions.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "sandbox/BattleInspect.h"
+#include "ui/scene/SceneSheets.h"
 
 namespace {
 
 const engine::Vec2 kLayerPosition(-10, 65); ///< where the fight places the monster layer
-const char* const kSheets[] = {"jmplaygame.plist", "jmeffect.plist", "jmmonsters.plist"};
-
-std::string number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
-}
 
 bool parseInt(const std::string& text, int* out) {
     if (text.empty()) {
@@ -44,14 +37,13 @@ bool fail(std::string* error, const std::string& message) {
     return false;
 }
 
-// The running sandbox's layer, or null with the reason.
+// The running scene's monster layer, or null with the reason.
 MonsterLayer* sandboxLayer(std::string* error) {
-    FieldSandboxScene* scene = runningFieldSandbox();
-    if (scene == nullptr || scene->getLayer() == nullptr) {
+    MonsterLayer* layer = runningField();
+    if (layer == nullptr) {
         fail(error, "no field is running (start one with 'scene field COPY')");
-        return nullptr;
     }
-    return scene->getLayer();
+    return layer;
 }
 
 const ConfigSpriteSkillStatusItem* statusRow(const std::string& text, std::string* error) {
@@ -84,10 +76,9 @@ MonsterNode* monsterById(MonsterLayer* layer, const std::string& text, std::stri
 
 } // namespace
 
-// ---- Recorder ----
+// ---- Delegate ----
 
-void FieldSandboxDelegate::onNewWave(int waveNumber, int waveCount) {
-    m_events.push_back("onNewWave " + std::to_string(waveNumber) + " " + std::to_string(waveCount));
+void FieldSandboxDelegate::onNewWave(int /*waveNumber*/, int /*waveCount*/) {
     if (m_pScene == nullptr || m_pLayer == nullptr) {
         return;
     }
@@ -97,38 +88,25 @@ void FieldSandboxDelegate::onNewWave(int waveNumber, int waveCount) {
                                                  engine::CallFunc::create([layer]() { layer->nextWave(); })));
 }
 
-void FieldSandboxDelegate::onMonsterAttackWall(MonsterNode* monster, int damage) {
-    const int id = monster != nullptr ? monster->getMonsterData()->m_nId : 0;
-    m_events.push_back("onMonsterAttackWall " + std::to_string(id) + " " + std::to_string(damage));
+void FieldSandboxDelegate::onMonsterAttackWall(MonsterNode* /*monster*/, int damage) {
     if (damage > 0) {
         m_nWallHp = std::max(0, m_nWallHp - damage);
     }
 }
 
 void FieldSandboxDelegate::onMonsterOver() {
-    m_events.push_back("onMonsterOver");
     // An endless copy starts its next batch, as the fight does.
     if (m_pLayer != nullptr && m_pLayer->getTag() == MonsterLayer::kEndlessTag) {
         m_pLayer->loadData();
     }
 }
 
-void FieldSandboxDelegate::onUserGoldChanged(int gold) {
-    m_events.push_back("onUserGoldChanged " + std::to_string(gold));
-}
+void FieldSandboxDelegate::onUserGoldChanged(int /*gold*/) {}
 
 void FieldSandboxDelegate::onMonsterLaunchShill(MonsterNode* /*monster*/,
                                                 const ConfigMonsterSkillItem* /*skill*/) {}
 
-void FieldSandboxDelegate::onMonsterLaunchSkillLetBoardShake() {
-    m_events.push_back("onMonsterLaunchSkillLetBoardShake");
-}
-
-std::vector<std::string> FieldSandboxDelegate::takeEvents() {
-    std::vector<std::string> events;
-    events.swap(m_events);
-    return events;
-}
+void FieldSandboxDelegate::onMonsterLaunchSkillLetBoardShake() {}
 
 // ---- Scene ----
 
@@ -143,7 +121,7 @@ bool FieldSandboxScene::init(int copyId) {
     setName("field");
     const ConfigCopyItem* copy =
         DataPool::shareInstance()->m_configCopy.getConfigCopyItem(static_cast<unsigned>(copyId));
-    m_recorder.m_nWallHp = copy != nullptr ? copy->hp : 0;
+    m_delegate.m_nWallHp = copy != nullptr ? copy->hp : 0;
     m_pLayer = MonsterLayer::create(copyId);
     if (m_pLayer == nullptr) {
         return false;
@@ -152,9 +130,9 @@ bool FieldSandboxScene::init(int copyId) {
         m_pLayer->setTag(MonsterLayer::kEndlessTag);
     }
     m_pLayer->setPosition(kLayerPosition);
-    m_pLayer->setDelegate(&m_recorder);
-    m_recorder.m_pScene = this;
-    m_recorder.m_pLayer = m_pLayer;
+    m_pLayer->setDelegate(&m_delegate);
+    m_delegate.m_pScene = this;
+    m_delegate.m_pLayer = m_pLayer;
     addChild(m_pLayer, 2);
     return true;
 }
@@ -170,9 +148,8 @@ engine::Scene* createFieldSandboxScene(int copyId, std::string* error) {
         fail(error, "no copy " + std::to_string(copyId));
         return nullptr;
     }
-    for (const char* sheet : kSheets) {
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-    }
+    // The battlefield alone draws no background: the fight's sheets without a theme's.
+    loadSheetsForScene("fight");
     FieldSandboxScene* scene = FieldSandboxScene::create(copyId);
     if (scene == nullptr) {
         fail(error, "the field of copy " + std::to_string(copyId) + " could not be built");
@@ -307,57 +284,10 @@ bool fieldHeroSkillCommand(const std::vector<std::string>& args, std::string* er
     } else {
         layer->addSceneStatus(fieldStatus);
     }
-    if (result->m_nRecovery > 0) {
-        runningFieldSandbox()->getRecorder()->m_nWallHp += result->m_nRecovery;
+    FieldSandboxScene* sandbox = runningFieldSandbox();
+    if (result->m_nRecovery > 0 && sandbox != nullptr) {
+        sandbox->getFieldDelegate()->m_nWallHp += result->m_nRecovery;
     }
     result->release();
     return true;
-}
-
-// ---- Dump ----
-
-std::string fieldJson(MonsterLayer* layer, FieldSandboxDelegate* recorder) {
-    std::string out = "{\"clock\":" + number(layer->getTime());
-    out += ",\"waveIndex\":" + std::to_string(layer->getWaveIndex());
-    out += ",\"waveCount\":" + std::to_string(layer->getWaveCount());
-    out += std::string(",\"waiting\":") + (layer->isWaitWave() ? "true" : "false");
-    out += ",\"skillCharge\":" + number(layer->getSkillTime());
-    out += std::string(",\"skillEnable\":") + (layer->isSkillEnable() ? "true" : "false");
-    out += ",\"monsters\":[";
-    bool first = true;
-    for (MonsterNode* node : layer->getMonsterNodes()) {
-        const MonsterData* data = node->getMonsterData();
-        out += first ? "" : ",";
-        first = false;
-        out += "{\"id\":" + std::to_string(data->m_nId);
-        out += ",\"config\":" + std::to_string(data->m_pConfig != nullptr ? data->m_pConfig->id : 0);
-        out += ",\"hp\":" + std::to_string(data->m_nHp);
-        out += ",\"pending\":" + std::to_string(data->m_nPendingHp);
-        out += ",\"maxHp\":" + std::to_string(data->m_nMaxHp);
-        out += ",\"row\":" + std::to_string(data->m_nRowIndex);
-        out += ",\"x\":" + number(node->getPositionX());
-        out += ",\"y\":" + number(node->getPositionY());
-        out += ",\"situation\":" + std::to_string(static_cast<int>(data->m_eSituation));
-        out += ",\"statuses\":[";
-        for (size_t i = 0; i < data->m_vStatus.size(); ++i) {
-            out += (i > 0 ? "," : "") + std::to_string(static_cast<int>(data->m_vStatus[i]->getStatusType()));
-        }
-        out += std::string("],\"ownUser\":") + (data->isOwnUser() ? "true" : "false");
-        out += std::string(",\"boss\":") + (data->isBoss() ? "true" : "false") + "}";
-    }
-    out += "],\"events\":[";
-    const std::vector<std::string> events =
-        recorder != nullptr ? recorder->takeEvents() : std::vector<std::string>();
-    for (size_t i = 0; i < events.size(); ++i) {
-        out += (i > 0 ? ",\"" : "\"") + events[i] + "\"";
-    }
-    return out + "]}";
-}
-
-std::string fieldJson() {
-    FieldSandboxScene* scene = runningFieldSandbox();
-    if (scene == nullptr || scene->getLayer() == nullptr) {
-        return "";
-    }
-    return fieldJson(scene->getLayer(), scene->getRecorder());
 }

@@ -1,0 +1,15 @@
+// The sprite sheets each scene draws from: one list, used by the screens of the road and by the hosts that
+// start a scene directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The sheets loaded by the time `scene` runs on the road, in load order: "welcome" (and every screen after
+// it) the start screens' five sheets; "fight" those plus the background sheet of `theme` ("jmgpbg1.plist" to
+// "jmgpbg3.plist"; none for a theme outside 1-3). Empty for a scene that loads none.
+std::vector<std::string> sheetsForScene(const std::string& scene, int theme = 0);
+
+// Adds every sheet of sheetsForScene(scene, theme) to the sprite-frame cache; a missing sheet is logged by
+// the cache and skipped.
+void loadSheetsForScene(const std::string& scene, int theme = 0);
