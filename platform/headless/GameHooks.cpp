@@ -13,6 +13,7 @@
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/BoardSandbox.h"
 #include "sandbox/FieldSandbox.h"
+#include "sandbox/FightSandbox.h"
 #include "shell/AppDelegate.h"
 #include "shell/SettingsJson.h"
 #include "ui/layer/BaseLayer.h"
@@ -99,6 +100,23 @@ void registerField(Hooks& h) {
     });
 }
 
+void registerFight(Hooks& h) {
+    h.scenes["fight"] =
+        SceneEntry{"fight COPY [mineral]", [](const Args& args, std::string* error) -> engine::Scene* {
+                       int copy = 0;
+                       if (args.empty() || args.size() > 2 || !parseCount(args[0], 1, 1000000, &copy) ||
+                           (args.size() == 2 && args[1] != "mineral")) {
+                           *error = "COPY is a copy id (1 to 1000000), optionally followed by 'mineral'";
+                           return nullptr;
+                       }
+                       return createFightSandboxScene(copy, args.size() == 2);
+                   }};
+    h.commands["energy"] = fightEnergyCommand;
+    h.sections.emplace_back("fight", [](bool consume) {
+        return fightSection(engine::Director::getInstance().getRunningScene(), consume);
+    });
+}
+
 } // namespace
 
 void registerGameHooks() {
@@ -133,9 +151,10 @@ void registerGameHooks() {
                                      }};
     registerBoard(h);
     registerField(h);
+    registerFight(h);
 
     // Scenes of the road not built yet answer "not built yet".
-    for (const char* usage : {"welcome", "help", "theme", "hub", "fight COPY [mineral]"}) {
+    for (const char* usage : {"welcome", "help", "theme", "hub"}) {
         const std::string text = usage;
         const std::string name = text.substr(0, text.find(' '));
         if (!h.scenes.count(name)) {

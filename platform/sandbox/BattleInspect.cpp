@@ -19,9 +19,19 @@ BattleView* runningView() {
     return findBattleView(engine::Director::getInstance().getRunningScene());
 }
 
+json measure(double value) {
+    return dumpNumber(value);
+}
+
+json cell(int row, int column) {
+    return json::array({row, column});
+}
+
+} // namespace
+
 // A measure rounded to six significant digits, so that a float such as 0.2f reads 0.2; whole values are
 // integers (330, not 330.0), as the dump has always written them.
-json measure(double value) {
+json dumpNumber(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", value);
     const double rounded = std::strtod(text, nullptr);
@@ -30,12 +40,6 @@ json measure(double value) {
     }
     return rounded;
 }
-
-json cell(int row, int column) {
-    return json::array({row, column});
-}
-
-} // namespace
 
 BoardLayer* runningBoard() {
     BattleView* view = runningView();

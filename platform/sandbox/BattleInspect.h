@@ -11,6 +11,9 @@ class Scene;
 class BoardLayer;
 class MonsterLayer;
 
+// A measure rounded to six significant digits (0.2f reads 0.2); whole values are integers.
+nlohmann::json dumpNumber(double value);
+
 // The board / monster layer of the running scene's BattleView, or null.
 BoardLayer* runningBoard();
 MonsterLayer* runningField();

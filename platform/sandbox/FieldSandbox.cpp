@@ -10,6 +10,8 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BattleInspect.h"
+#include "ui/scene/BattleView.h"
+#include "ui/scene/FightScene.h"
 #include "ui/scene/SceneSheets.h"
 
 namespace {
@@ -287,6 +289,11 @@ bool fieldHeroSkillCommand(const std::vector<std::string>& args, std::string* er
     FieldSandboxScene* sandbox = runningFieldSandbox();
     if (result->m_nRecovery > 0 && sandbox != nullptr) {
         sandbox->getFieldDelegate()->m_nWallHp += result->m_nRecovery;
+    }
+    // Inside a fight the healing goes to the fight's wall.
+    if (auto* fight = dynamic_cast<FightScene*>(
+            findBattleView(engine::Director::getInstance().getRunningScene()))) {
+        fight->onRecoveryHp(result->m_nRecovery);
     }
     result->release();
     return true;

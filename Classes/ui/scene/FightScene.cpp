@@ -27,6 +27,7 @@
 #include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/TextureKey.h"
+#include "ui/scene/SceneSheets.h"
 #include "ui/scene/WelcomePlaceholder.h"
 
 namespace {
@@ -185,11 +186,8 @@ void FightScene::build(const ConfigCopyItem& copy) {
     applyTextureKey();
 
     const int theme = settings()->currentTheme;
-    static const char* const kThemeSheets[] = {"jmgpbg1.plist", "jmgpbg2.plist", "jmgpbg3.plist"};
     static const char* const kBackgrounds[] = {"jmgpbg1.png", "jmgpbg2.png", "jmgpbg3.png"};
-    if (theme >= 1 && theme <= 3) {
-        engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(kThemeSheets[theme - 1]);
-    }
+    loadSheetsForScene("fight", theme);
     if (settings()->musicOn) {
         engine::SimpleAudio::getInstance().playBackgroundMusic("sounds/gameplaysnd.mp3", true);
         settings()->musicState = 2;

@@ -10,64 +10,37 @@
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SoundManager.h"
 #include "shell/TextureKey.h"
-#include "ui/layer/BoardLayer.h"
-#include "ui/scene/BattleView.h"
+#include "ui/scene/FightScene.h"
 #include "ui/scene/SceneSheets.h"
 
 namespace {
 
-constexpr int kBoardGemKinds = 5;           // the board of the first theme
-constexpr float kFadeSeconds = 0.8f;        // as the start screens fade to the next one
-const engine::Vec2 kBoardPosition(405, 30); // where the fight places its board
+constexpr float kFadeSeconds = 0.8f; // as the start screens fade to the next one
+constexpr int kFirstCopy = 1;        // the tap plays the first level
 
-// Deals a new board whenever the settled one has no move left, so that play never gets stuck.
-class RefreshWhenImmobile : public BoardLayerDelegate {
+// Stands in for the hub until the road exists: a fight's restart and next replace it by the fight asked for.
+class PlaceholderRoad : public FightSceneDelegate {
 public:
-    void onBoardImmobile() override {
-        if (m_pBoard != nullptr) {
-            m_pBoard->refresh();
-        }
-    }
+    void onNextCopy(int copyId, bool mineralMode) override { play(copyId, mineralMode); }
+    void onRestartCopy(int copyId, bool mineralMode) override { play(copyId, mineralMode); }
 
-    BoardLayer* m_pBoard = nullptr; ///< the board refreshed, not owned
-};
-
-// The board alone (named "board"), opened by the tap until the fight scene takes its place.
-class BoardAloneScene : public engine::Scene, public BattleView {
-public:
-    static BoardAloneScene* create() { return engine::createAutoreleased<BoardAloneScene>(); }
-    bool init() override {
-        if (!Scene::init()) {
-            return false;
-        }
-        setName("board");
-        m_pBoard = BoardLayer::create(kBoardGemKinds, false);
-        if (m_pBoard == nullptr) {
-            return false;
-        }
-        m_pBoard->setPosition(kBoardPosition);
-        m_pBoard->m_pDelegate = &m_delegate;
-        m_delegate.m_pBoard = m_pBoard;
-        addChild(m_pBoard);
-        m_pBoard->start();
-        return true;
+    static PlaceholderRoad& instance() {
+        static PlaceholderRoad road;
+        return road;
     }
-    ~BoardAloneScene() override {
-        // The board may outlive the scene for a moment (autorelease); it must not call a dead delegate.
-        if (m_pBoard != nullptr) {
-            m_pBoard->m_pDelegate = nullptr;
-        }
+    static engine::Scene* fight(int copyId, bool mineralMode) {
+        return FightScene::scene(copyId, mineralMode, &instance());
     }
-
-    BoardLayer* battleBoard() const override { return m_pBoard; }
-    MonsterLayer* battleField() const override { return nullptr; }
 
 private:
-    RefreshWhenImmobile m_delegate; ///< the board's delegate
-    BoardLayer* m_pBoard = nullptr; ///< child of the scene
+    static void play(int copyId, bool mineralMode) {
+        if (engine::Scene* scene = fight(copyId, mineralMode)) {
+            engine::Director::getInstance().replaceScene(scene);
+        }
+    }
 };
 
-// Opens the board on a tap anywhere (the touch ends on the screen).
+// Opens the first level's fight on a tap anywhere (the touch ends on the screen).
 class TapToPlay : public engine::Layer {
 public:
     static TapToPlay* create() { return engine::createAutoreleased<TapToPlay>(); }
@@ -79,17 +52,21 @@ public:
         if (m_bOpened) {
             return;
         }
-        engine::Scene* board = BoardAloneScene::create();
-        if (board == nullptr) {
+        QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
+        settings->selectedLevel = 1;
+        settings->currentLevel = kFirstCopy;
+        settings->currentTheme = 1;
+        engine::Scene* fight = PlaceholderRoad::fight(kFirstCopy, false);
+        if (fight == nullptr) {
             return;
         }
         m_bOpened = true;
         SoundManager::shareSoundManager()->playEffect("sounds/btnsnd.mp3");
-        engine::Director::getInstance().replaceSceneWithFade(board, kFadeSeconds);
+        engine::Director::getInstance().replaceSceneWithFade(fight, kFadeSeconds);
     }
 
 private:
-    bool m_bOpened = false; ///< the board was asked for already
+    bool m_bOpened = false; ///< the fight was asked for already
 };
 
 } // namespace
@@ -115,7 +92,7 @@ bool WelcomePlaceholder::init() {
         title->setColor(engine::Color3B(60, 40, 20));
         addChild(title, 1);
     }
-    if (engine::LabelTTF* hint = engine::LabelTTF::create("Tap to play the board", "Arial", 32)) {
+    if (engine::LabelTTF* hint = engine::LabelTTF::create("Tap to play", "Arial", 32)) {
         hint->setPosition(engine::Vec2(480, 250));
         hint->setColor(engine::Color3B(40, 40, 40));
         addChild(hint, 1);

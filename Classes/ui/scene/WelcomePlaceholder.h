@@ -1,7 +1,6 @@
 // A temporary welcome scene, run first until the real welcome screen exists: it loads the start screens'
-// sheets, shows the background and starts the title music as the welcome screen does. Until the battle
-// exists, a tap anywhere opens the board on its own, so that a player who starts the game has something to
-// play.
+// sheets, shows the background and starts the title music as the welcome screen does. Until the road of
+// screens exists, a tap anywhere opens the first level's fight, whose restart and next play on.
 #pragma once
 
 #include "engine/scene/Scene.h"
