@@ -30,7 +30,7 @@ bool MoreGamesPanel::init(int source) {
     m_nSource = source;
     setContentSize(engine::Size(kWidth, kHeight));
     if (engine::LayerColor* card =
-            engine::LayerColor::create(engine::Color4B(20, 30, 60, 235), kWidth, kHeight)) {
+            engine::LayerColor::create(engine::Color4B(20, 30, 60, 255), kWidth, kHeight)) {
         addChild(card, 0);
     }
     addLine(this, kGameName, 64, 320, engine::Color3B(255, 210, 80));
