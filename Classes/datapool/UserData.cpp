@@ -6,6 +6,7 @@
 #include "datapool/ConfigCopy.h"
 #include "datapool/ConfigProp.h"
 #include "datapool/xml_util.h"
+#include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 
 namespace {
@@ -94,7 +95,10 @@ void UserData::loadUserData() {
     if (m_props) {
         for (const ConfigPropItem* prop : m_props->getConfigPropItemList()) {
             const int count = store.getIntegerForKey(propKey(static_cast<unsigned>(prop->id)), 0);
-            if (count != 0) {
+            // A negative count (a damaged or edited store) reads as none held, not as billions of units.
+            if (count < 0) {
+                engine::log("UserData: prop_%d holds %d, read as 0", prop->id, count);
+            } else if (count > 0) {
                 m_propNumMap[static_cast<unsigned>(prop->id)] = static_cast<unsigned>(count);
             }
         }

@@ -177,6 +177,17 @@ TEST_F(UserDataStore, APropSpentToZeroStaysGoneAfterARestart) {
     EXPECT_EQ(user->getPropNumList().count(3), 0u);
 }
 
+TEST_F(UserDataStore, ANegativePropCountInTheStoreReadsAsNoneHeld) {
+    // A damaged or edited store: -3 must not turn into four billion units.
+    store().setIntegerForKey("prop_2", -3);
+    store().setIntegerForKey("prop_3", 4);
+    restart();
+    EXPECT_EQ(user->getPropNum(2), 0u);
+    EXPECT_EQ(user->getPropNumList().count(2), 0u);
+    EXPECT_EQ(user->getPropNum(3), 4u);
+    EXPECT_FALSE(user->isDirty());
+}
+
 TEST_F(UserDataStore, ZeroForAPropNotHeldIsListedAndStoredAsZero) {
     store().setIntegerForKey("prop_4", 7); // a stale value in the store that the play never loaded
     user->setPropNum(4, 0);

@@ -1,0 +1,146 @@
+// The win popup: pictures, level and score lines, stars, the stored progress and the three buttons.
+#include "ui/layer/fight/WinLayer.h"
+
+#include "engine/action/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "shell/AAABridge.h"
+#include "shell/QelUserDefaultManager.h"
+#include "ui/layer/fight/PopupParts.h"
+#include "ui/layer/fight/PopupRules.h"
+
+WinLayer* WinLayer::create(unsigned int stars, unsigned int score, int infinite) {
+    WinLayer* layer = new WinLayer();
+    if (!layer->initWithScore(stars, score, infinite)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool WinLayer::initWithScore(unsigned int stars, unsigned int score, int infinite) {
+    if (!BaseLayer::init()) {
+        return false;
+    }
+    m_nStarNum = stars;
+    m_nGold = score;
+    m_bInfinite = infinite;
+    engine::log("m_nGold : %d", fight::scoreShown(score));
+    engine::log("infinite : %d", infinite);
+    engine::log("starNum : %d", static_cast<int>(fight::starsShown(stars)));
+
+    const engine::Size window = engine::Director::getInstance().getWinSize();
+    fight::addDimmer(this, 0);
+    fight::addFrameSprite(this, "jmgameoverbg.png", engine::Vec2(window.width / 2, window.height / 2), 0);
+    fight::addFrameSprite(this, "jmwin.png", engine::Vec2(window.width / 2, 360), 0);
+
+    QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
+    fight::addLevelAndScore(this, settings->currentTheme, settings->selectedLevel, fight::scoreShown(score));
+
+    fight::addButton(this, "jmmenubtn1.png", "jmmenubtn2.png", engine::Vec2(370, 155), kButtonZOrder,
+                     [this](engine::Ref*) { menuFun(); });
+    fight::addButton(this, "jmrestartbtn1.png", "jmrestartbtn2.png", engine::Vec2(480, 155), kButtonZOrder,
+                     [this](engine::Ref*) { retryFun(); });
+    fight::addButton(this, "jmnextbtn1.png", "jmnextbtn2.png", engine::Vec2(590, 155), kButtonZOrder,
+                     [this](engine::Ref*) { nextlevelFun(); });
+
+    addStars();
+    storeProgress();
+    fight::offerWallThenBanner();
+    return true;
+}
+
+void WinLayer::addStars() {
+    using SoundFn = void (WinLayer::*)();
+    const SoundFn sounds[fight::kMaxStars] = {&WinLayer::playStarSound1, &WinLayer::playStarSound2,
+                                              &WinLayer::playStarSound3};
+    const int shown = fight::starsShown(m_nStarNum);
+    for (int k = 0; k < shown; ++k) {
+        engine::Sprite* star = engine::Sprite::createWithSpriteFrameName("jmstar1.png");
+        if (star == nullptr) {
+            // Without its picture the star still lands with its sound; an empty sprite keeps the timing.
+            star = engine::Sprite::create();
+        }
+        star->setScale(kStarStartScale);
+        star->setOpacity(0);
+        star->setPosition(fight::starPosition(k));
+        addChild(star, kStarZOrder, kTagFirstStar + k);
+        star->runAction(engine::Sequence::create(
+            engine::DelayTime::create(fight::starDelay(k)), engine::FadeIn::create(kStarFadeSeconds),
+            engine::CallFunc::create(this, sounds[k]), engine::ScaleTo::create(kStarShrinkSeconds, 1.0f)));
+    }
+}
+
+void WinLayer::storeProgress() {
+    QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
+    // Only the game's own levels keep stars and unlock a next one.
+    if (fight::isStoredLevel(settings->selectedLevel)) {
+        settings->saveLevelStarNumber(settings->selectedLevel, fight::starsShown(m_nStarNum));
+        settings->setLevelUnlocked(settings->selectedLevel + 1);
+    } else {
+        engine::log("WinLayer: level %d is not a level of the game, no stars stored",
+                    settings->selectedLevel);
+    }
+    engine::log("QelUserDefaultManager::sharedQelUserDefaultManager()->currentLevel : %d",
+                settings->currentLevel);
+}
+
+void WinLayer::playStarSound1() {
+    fight::playEffect(kStarSound);
+}
+void WinLayer::playStarSound2() {
+    fight::playEffect(kStarSound);
+}
+void WinLayer::playStarSound3() {
+    fight::playEffect(kStarSound);
+}
+
+bool WinLayer::choose() {
+    if (m_bChosen) {
+        return false;
+    }
+    m_bChosen = true;
+    return true;
+}
+
+void WinLayer::menuFun() {
+    if (!choose()) {
+        return;
+    }
+    QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
+    settings->currentTheme = fight::menuThemeAfterWin(settings->selectedLevel, settings->currentTheme);
+    fight::goToWelcome();
+    AAABridge::showBanner();
+}
+
+void WinLayer::retryFun() {
+    if (!choose()) {
+        return;
+    }
+    const engine::RefPtr<WinLayer> keep(this);
+    if (m_pDelegate != nullptr) {
+        m_pDelegate->onRestartCopyClick();
+    }
+    AAABridge::hideBanner();
+}
+
+void WinLayer::nextlevelFun() {
+    if (!choose()) {
+        return;
+    }
+    QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
+    const fight::NextLevel next = fight::nextLevelAfter(settings->selectedLevel);
+    settings->selectedLevel = next.level;
+    settings->currentTheme = next.theme;
+    if (next.toWelcome) {
+        fight::goToWelcome();
+        return;
+    }
+    const engine::RefPtr<WinLayer> keep(this);
+    if (m_pDelegate != nullptr) {
+        m_pDelegate->onNextCopyClick();
+    }
+    AAABridge::hideBanner();
+}
