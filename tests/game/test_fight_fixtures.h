@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,30 +31,47 @@
 
 namespace fighttest {
 
-// Copies of our own over the shipped tables (monsters stay shipped):
-//  951: one wave of one monster 2 in row 1 (2 s into the fight).
+// Copies of our own added to the shipped tables (everything else stays shipped):
+//  951: one wave of one monster 2 (30 hit points) in row 1, due 2 s into the fight.
 //  952: one wave of monster 2 in row 0 and boss 18 in row 2.
 //  953: one wave of three monsters 2 in rows 0, 1, 2.
-inline const char* kFightTables = R"(<basedata>
-  <copy>
+struct AddedRows {
+    const char* table;
+    const char* rows;
+};
+inline const AddedRows kFightRows[] = {
+    {"copy", R"(
     <item id="951" hp="1000" gem_num="5" wave_count="1" infinite="0" one_star_sec="100" two_star_sec="60" three_star_sec="30" one_star_hp="1" two_star_hp="500" three_star_hp="900"/>
     <item id="952" hp="1000" gem_num="5" wave_count="1" infinite="0"/>
-    <item id="953" hp="2000" gem_num="5" wave_count="1" infinite="0"/>
-  </copy>
-  <copywave>
+    <item id="953" hp="2000" gem_num="5" wave_count="1" infinite="0"/>)"},
+    {"copywave", R"(
     <item id="951" copy_id="951" copy_wave_index="1" copy_wave_time="0"/>
     <item id="952" copy_id="952" copy_wave_index="1" copy_wave_time="0"/>
-    <item id="953" copy_id="953" copy_wave_index="1" copy_wave_time="0"/>
-  </copywave>
-  <wavemonster>
+    <item id="953" copy_id="953" copy_wave_index="1" copy_wave_time="0"/>)"},
+    {"wavemonster", R"(
     <item id="951" wave_id="951" monster_id="2" row_index="1"/>
     <item id="952" wave_id="952" monster_id="2" row_index="0"/>
     <item id="953" wave_id="952" monster_id="18" row_index="2"/>
     <item id="954" wave_id="953" monster_id="2" row_index="0"/>
     <item id="955" wave_id="953" monster_id="2" row_index="1"/>
-    <item id="956" wave_id="953" monster_id="2" row_index="2"/>
-  </wavemonster>
-</basedata>)";
+    <item id="956" wave_id="953" monster_id="2" row_index="2"/>)"},
+};
+
+// The shipped basedata.xml with the rows above added to their tables.
+inline std::string fightTables() {
+    std::ifstream in(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string document = text.str();
+    for (const AddedRows& added : kFightRows) {
+        const std::string open = std::string("<") + added.table + ">";
+        const size_t at = document.find(open);
+        if (at != std::string::npos) {
+            document.insert(at + open.size(), added.rows);
+        }
+    }
+    return document;
+}
 
 // Records every FightSceneDelegate call as a line ("onWin 3", "onNextCopy 1 1").
 class RecordingFightDelegate : public FightSceneDelegate {
@@ -108,7 +127,7 @@ protected:
         QelUserDefaultManager::destroyInstance();
         SoundManager::destroyInstance();
         LoadHelper::load();
-        ASSERT_TRUE(pool()->loadTablesFromXml(kFightTables));
+        ASSERT_TRUE(pool()->loadTablesFromXml(fightTables().c_str()));
         for (const char* sheet : {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist", "jmeffect.plist",
                                   "jmmonsters.plist", "jmgpbg1.plist"}) {
             engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);

@@ -201,7 +201,7 @@ TEST(FightRules, TheSalvoCounterRunsOnAcrossTheEntriesOfOneEvent) {
 
 TEST(FightRules, ABulletAcceleratesAtThreeThousandPointsPerSecondSquared) {
     EXPECT_FLOAT_EQ(fight::bulletFlightSeconds(0, 0, 1500, 0), 1.0f);
-    EXPECT_FLOAT_EQ(fight::bulletFlightSeconds(100, 100, 100 + 180, 100 + 240), 0.34641016f); // d = 300
+    EXPECT_FLOAT_EQ(fight::bulletFlightSeconds(100, 100, 100 + 180, 100 + 240), 0.4472136f); // d = 300
     EXPECT_FLOAT_EQ(fight::bulletFlightSeconds(5, 5, 5, 5), 0.0f);
 }
 

@@ -6,20 +6,13 @@
 
 #include "datapool/StarRule.h"
 #include "engine/input/NotificationCenter.h"
+#include "shell/Leaf.h"
 #include "shell/QelNumber.h"
 
 using fighttest::FightTest;
+using fighttest::pool;
 
 namespace {
-
-bool hasChildOfType(const engine::Node* parent, const char* what) {
-    for (const engine::Node* child : parent->getChildren()) {
-        if (child->describe().find(what) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
 
 template <class T> int childrenOfType(const engine::Node* parent) {
     int n = 0;

@@ -27,6 +27,7 @@
 #include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/TextureKey.h"
+#include "ui/layer/fight/SkillRules.h"
 #include "ui/scene/SceneSheets.h"
 #include "ui/scene/WelcomePlaceholder.h"
 
@@ -80,9 +81,16 @@ struct FightScene::Bullet {
     bool landed = false;                ///< the arrival ran
     FightScene* fight = nullptr;        ///< the scene counting bullets in flight; null once it is gone
 
+    explicit Bullet(FightScene* owner) : fight(owner) { fight->m_vBullets.push_back(this); }
+    Bullet(const Bullet&) = delete;
+    Bullet& operator=(const Bullet&) = delete;
     ~Bullet() {
-        if (fight != nullptr && !landed) {
-            --fight->m_nBulletsInFlight;
+        if (fight != nullptr) {
+            auto& live = fight->m_vBullets;
+            live.erase(std::remove(live.begin(), live.end(), this), live.end());
+            if (!landed) {
+                --fight->m_nBulletsInFlight;
+            }
         }
         if (landed || !target) {
             return;
@@ -125,6 +133,9 @@ FightScene::FightScene(int copyId, bool mineralMode) : m_nCopyId(copyId), m_bMin
 
 FightScene::~FightScene() {
     engine::NotificationCenter::getInstance().removeAllObservers(this);
+    for (Bullet* bullet : m_vBullets) {
+        bullet->fight = nullptr; // a flight released after the scene must not count on it
+    }
     // Children may outlive the scene for a moment (autorelease): none may call a dead delegate.
     if (m_pBoardLayer != nullptr) {
         m_pBoardLayer->m_pDelegate = nullptr;
@@ -361,7 +372,7 @@ void FightScene::fireBullet(GemCellRemoveType type, GemCellEx* from, MonsterNode
     if (target == nullptr || from == nullptr) {
         return;
     }
-    auto bullet = std::make_shared<Bullet>();
+    auto bullet = std::make_shared<Bullet>(this);
     const engine::Vec2 start = worldCentre(from);
     const engine::Vec2 end = worldCentre(target);
     bullet->target = target;
@@ -371,7 +382,6 @@ void FightScene::fireBullet(GemCellRemoveType type, GemCellEx* from, MonsterNode
     bullet->toX = static_cast<int>(end.x);
     bullet->toY = static_cast<int>(end.y);
     bullet->kind = m_nBulletKind;
-    bullet->fight = this;
     ++m_nBulletsInFlight;
 
     engine::ParticleSystem* particles = engine::ParticleSystem::create(fight::bulletParticleFile(type));
@@ -968,5 +978,5 @@ bool FightScene::onIsUserRemovegemNow() {
 }
 
 void FightScene::back() {
-    engine::log("");
+    engine::log("%s", "");
 }
