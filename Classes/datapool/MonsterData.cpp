@@ -5,7 +5,16 @@
 
 #include "engine/base/Log.h"
 
+namespace {
+long g_liveRecords = 0; ///< MonsterData objects constructed and not yet destroyed (main thread only)
+}
+
+long MonsterData::liveCount() {
+    return g_liveRecords;
+}
+
 MonsterData::MonsterData(const ConfigMonsterItem* config) : m_pConfig(config) {
+    ++g_liveRecords;
     if (config == nullptr) {
         engine::logAssert(__FILE__, "MonsterData", __LINE__, "monster row is null");
         m_nHp = 5;
@@ -19,6 +28,7 @@ MonsterData::MonsterData(const ConfigMonsterItem* config) : m_pConfig(config) {
 }
 
 MonsterData::~MonsterData() {
+    --g_liveRecords;
     for (StatusData* status : m_vStatus) {
         delete status;
     }

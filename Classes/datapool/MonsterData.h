@@ -18,8 +18,9 @@ enum SituationType {
 };
 
 // The record reads its stats from its configuration row (a type object); the defaults below apply without
-// one. The monster layer keeps every record it creates in a shared pointer, and a monster sprite keeps its
-// record alive too, so a sprite held past its layer never reads a freed record.
+// one. The monster layer creates every record in a shared pointer; its wave and its sprite each hold one, so
+// the record lives while either does (a dying monster flies on it after its wave is gone, a monster that
+// changed sides outlives its batch) and is freed when the last of them lets go.
 class MonsterData : public std::enable_shared_from_this<MonsterData> {
 public:
     // Hit points from the row; without a row (reported through the assertion log): 5 hit points and 0
@@ -28,6 +29,9 @@ public:
     ~MonsterData();
     MonsterData(const MonsterData&) = delete;
     MonsterData& operator=(const MonsterData&) = delete;
+
+    // Records alive in the process (memory checks of long endless runs).
+    static long liveCount();
 
     float getWeight() const;                // "weight"; 5
     float getMoveVelocity() const;          // "speed", points per second; 20

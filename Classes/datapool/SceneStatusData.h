@@ -2,13 +2,15 @@
 // companion).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "datapool/StatusData.h"
 
 // The main status is the first entry whose type is not STATUS_ATTACK; an entry of that type only marks that
-// the battlefield status also strikes once a second.
-class SceneStatusData {
+// the battlefield status also strikes once a second. The monster layer holds an accepted status in a shared
+// pointer while it lasts, the shield that shows it holds it too, and the last of them frees it.
+class SceneStatusData : public std::enable_shared_from_this<SceneStatusData> {
 public:
     SceneStatusData() = default;
     ~SceneStatusData();

@@ -109,6 +109,7 @@ void UserData::loadUserData() {
     m_userScore = store.getFloatForKey("user_score", 0.0f);
     m_userScoreHighest = store.getFloatForKey("highest_score", 0.0f);
     m_dirty = false;
+    m_mineralChanged = false;
 }
 
 void UserData::saveUserData() {
@@ -134,6 +135,11 @@ void UserData::saveUserData() {
     }
     for (const auto& entry : m_mineralMap) {
         store.setBoolForKey(mineralKey(entry.first), entry.second);
+    }
+    // A first mineral win changes no star or score; it must reach the file with this save all the same.
+    if (m_mineralChanged) {
+        m_mineralChanged = false;
+        stored = true;
     }
     if (m_dirty) {
         store.setIntegerForKey("user_gold", m_gold);
@@ -252,13 +258,18 @@ void UserData::addScoreWithCopy(int copyId, int score, bool added) {
 
 void UserData::setCopyMineral(int copyId, bool won) {
     auto it = m_mineralMap.find(copyId);
-    if (it != m_mineralMap.end()) {
+    if (it != m_mineralMap.end() && it->second != won) {
         it->second = won;
+        m_mineralChanged = true;
     }
 }
 
 void UserData::addMinderalWithCopy(int copyId, bool won) {
-    m_mineralMap[copyId] = won;
+    auto it = m_mineralMap.find(copyId);
+    if (it == m_mineralMap.end() || it->second != won) {
+        m_mineralMap[copyId] = won;
+        m_mineralChanged = true;
+    }
 }
 
 void UserData::setBeginnersGuide(bool seen) {

@@ -31,7 +31,8 @@ public:
 
     // Reads everything from the store (after the tables are loaded). Leaves the data clean.
     void loadUserData();
-    // Writes what changed; flushes the store only when stars, scores or dirty fields were written.
+    // Writes what changed; flushes the store when stars, scores, dirty fields or a mineral flag changed, so a
+    // win is on disk when this returns. Nothing changed: nothing is flushed.
     void saveUserData();
     // Deletes every record and empties the maps.
     void clear();
@@ -85,6 +86,7 @@ private:
     int m_rewardTime = 0;                      ///< start of the day of the last daily reward; 0 never
     int m_gold = 0;                            ///< gold
     bool m_dirty = false;               ///< gold, reward time, switches or props changed since the last save
+    bool m_mineralChanged = false;      ///< a mineral flag changed (or was added) since the last save
     bool m_backgroundMusicStop = false; ///< background music off
     bool m_effectStop = false;          ///< sound effects off
     bool m_beginnersGuide = false;      ///< beginner's guide seen

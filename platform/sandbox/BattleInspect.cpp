@@ -112,6 +112,7 @@ json fieldJson(const MonsterLayer* field) {
     out["waiting"] = field->isWaitWave();
     out["skillCharge"] = measure(field->getSkillTime());
     out["skillEnable"] = field->isSkillEnable();
+    out["keptRecords"] = field->keptRecordCount();
     out["monsters"] = monsters;
     return out;
 }

@@ -181,12 +181,28 @@ bool fieldHitCommand(const std::vector<std::string>& args, std::string* error) {
     if (!parseInt(args[2], &kind) || kind < 0) {
         return fail(error, "'" + args[2] + "' is not a bounce count");
     }
+    auto hit = [damage, kind](MonsterNode* node) {
+        node->beAttacked(damage, 900, 200, static_cast<int>(node->getPositionX()),
+                         static_cast<int>(node->getPositionY()), kind);
+    };
+    if (args[0] == "all") {
+        // Held for the length of the command: a hit may call back into the layer.
+        std::vector<engine::RefPtr<MonsterNode>> targets;
+        for (MonsterNode* node : layer->getMonsterNodes()) {
+            if (!node->isDead()) {
+                targets.emplace_back(node);
+            }
+        }
+        for (const auto& node : targets) {
+            hit(node.get());
+        }
+        return true;
+    }
     MonsterNode* node = monsterById(layer, args[0], error);
     if (node == nullptr) {
         return false;
     }
-    node->beAttacked(damage, 900, 200, static_cast<int>(node->getPositionX()),
-                     static_cast<int>(node->getPositionY()), kind);
+    hit(node);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <tinyxml.h>
 
 #include "datapool/ConfigCopy.h"
@@ -74,6 +75,26 @@ protected:
     // A key set outside the user data: it stays pending until somebody flushes the store.
     void addProbe() { store().setIntegerForKey("probe", static_cast<int>(store().pendingCount()) + 1); }
     bool flushedSinceProbe() const { return store().pendingCount() == 0; }
+
+    // The value under `key` in the store file, read by a connection of its own (what a killed process would
+    // leave); "" when absent.
+    std::string readStoreFile(const std::string& key) const {
+        sqlite3* db = nullptr;
+        std::string value;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(select) == SQLITE_ROW) {
+                    value = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+                }
+            }
+            sqlite3_finalize(select);
+        }
+        sqlite3_close(db);
+        return value;
+    }
 
     ConfigCopy copies;
     ConfigProp props;
@@ -204,8 +225,27 @@ TEST_F(UserDataStore, MineralFlagsOnlyChangeForKnownCopiesUnlessAdded) {
     user->addMinderalWithCopy(42, true);
     EXPECT_TRUE(user->getCopyMineral(42));
     user->setCopyMineral(2, true);
-    user->saveUserData(); // mineral flags are written by every save, without a flush of their own
+    user->saveUserData(); // mineral flags are written by every save
     EXPECT_TRUE(store().getBoolForKey("MineraL2"));
+}
+
+TEST_F(UserDataStore, AFirstMineralWinThatChangesNoStarsIsInTheFileWhenTheSaveReturns) {
+    user->setScore(2, 3);
+    user->saveUserData();
+    ASSERT_EQ(readStoreFile("2"), "3");
+    // The mineral version of copy 2 is won with no better stars or score: only the flag changes.
+    user->setCopyMineral(2, true);
+    ASSERT_FALSE(user->isDirty());
+    user->saveUserData();
+    EXPECT_EQ(readStoreFile("MineraL2"), "1");
+    EXPECT_EQ(store().pendingCount(), 0u);
+    // The same flag again is no change: nothing more is flushed.
+    user->setCopyMineral(2, true);
+    addProbe();
+    user->saveUserData();
+    EXPECT_FALSE(flushedSinceProbe());
+    restart();
+    EXPECT_TRUE(user->getCopyMineral(2));
 }
 
 TEST_F(UserDataStore, IdsOutsideTheTablesAreNeverRead) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "datapool/DataPool.h"
 #include "engine/base/Log.h"
@@ -59,12 +60,18 @@ bool MonsterLayer::init(int copyId) {
 
 // ---- Waves ----
 
-MonsterData* MonsterLayer::newMonsterData(const ConfigMonsterItem* config, int row) {
+std::shared_ptr<MonsterData> MonsterLayer::newMonsterData(const ConfigMonsterItem* config, int row) {
     auto data = std::make_shared<MonsterData>(config);
     data->m_nId = m_nNextMonsterId++;
     data->m_nRowIndex = row;
-    m_vKeptMonsters.push_back(data);
-    return data.get();
+    return data;
+}
+
+MonsterDataManager* MonsterLayer::addBatchWave(int index) {
+    m_vBatchWaves.push_back(std::make_shared<MonsterDataManager>());
+    MonsterDataManager* wave = m_vBatchWaves.back().get();
+    m_mMonster[index] = wave;
+    return wave;
 }
 
 void MonsterLayer::loadData() {
@@ -72,7 +79,11 @@ void MonsterLayer::loadData() {
         m_nWaveOffset += m_nWaveIndex - 1;
         m_nWaveIndex = 1;
     }
+    // The previous batch's waves go, and with them every record that no sprite still holds. A wave that was
+    // announced and not yet created stays held by m_pNextWave until nextWave() creates it.
     m_mMonster.clear();
+    m_vBatchWaves.clear();
+    m_bOverReported = false;
     DataPool* pool = DataPool::shareInstance();
     const ConfigCopyItem* copy = pool->m_configCopy.getConfigCopyItem(static_cast<unsigned>(m_nCopyId));
     const bool endless = copy != nullptr && copy->infinite != 0;
@@ -92,7 +103,7 @@ void MonsterLayer::loadData() {
         if (!endless) {
             row->copy_wave_time = t;
         }
-        auto wave = std::make_unique<MonsterDataManager>();
+        MonsterDataManager* wave = addBatchWave(row->copy_wave_index);
         wave->m_fTime = row->copy_wave_time;
         std::vector<ConfigWaveMonsterItem*> monsters;
         if (endless) {
@@ -108,10 +119,8 @@ void MonsterLayer::loadData() {
                 engine::logAssert(__FILE__, "loadData", __LINE__, kNoMonsterText);
                 continue;
             }
-            wave->m_vMonsterData.push_back(newMonsterData(config, item->row_index));
+            wave->addMonster(newMonsterData(config, item->row_index));
         }
-        m_mMonster[row->copy_wave_index] = wave.get();
-        m_vKeptWaves.push_back(std::move(wave));
     }
     schedule(&MonsterLayer::update, kUpdateInterval);
     m_bWaveRunning = true;
@@ -125,7 +134,12 @@ float MonsterLayer::resetMonsterWaveTime(float time, const std::vector<ConfigWav
 }
 
 void MonsterLayer::announceWave(MonsterDataManager* wave) {
-    m_pNextWave = wave;
+    m_pNextWave.reset();
+    for (const auto& owned : m_vBatchWaves) {
+        if (owned.get() == wave) {
+            m_pNextWave = owned;
+        }
+    }
     if (m_pDelegate == nullptr) {
         nextWave();
         return;
@@ -154,7 +168,7 @@ void MonsterLayer::updateMonsterWave(float dt) {
         return;
     }
     // A summon clears the waiting flag; the wave it interrupted was announced already and is not told twice.
-    if (it->second == m_pNextWave) {
+    if (it->second == m_pNextWave.get()) {
         return;
     }
     if (it->second->m_fTime <= m_fTime) {
@@ -163,15 +177,16 @@ void MonsterLayer::updateMonsterWave(float dt) {
 }
 
 void MonsterLayer::nextWave() {
-    MonsterDataManager* wave = m_pNextWave;
+    // Forgotten before the creation, so a second call (or one from inside a delegate) creates nothing twice;
+    // the local share keeps the wave alive while its monsters are made.
+    const std::shared_ptr<MonsterDataManager> wave = std::move(m_pNextWave);
+    m_pNextWave.reset();
     if (wave == nullptr) {
         return;
     }
-    // Forgotten before the creation, so a second call (or one from inside a delegate) creates nothing twice.
-    m_pNextWave = nullptr;
     ++m_nWaveIndex;
     if (!wave->m_bAppear) {
-        createNewWaveMonster(wave);
+        createNewWaveMonster(wave.get());
     }
     m_bWaitWave = false;
 }
@@ -255,6 +270,13 @@ void MonsterLayer::checkWavesOver() {
         return;
     }
     if (!isExsitNextWave()) {
+        // Once per batch: later deaths (two in one frame, a monster still flying, a turned one) find the
+        // waves over again, and an endless receiver would load a second batch on top of the first. Marked
+        // before the call, so a loadData() from inside it starts the next batch's count.
+        if (m_bOverReported) {
+            return;
+        }
+        m_bOverReported = true;
         if (m_pDelegate != nullptr) {
             m_pDelegate->onMonsterOver();
         }
@@ -328,6 +350,24 @@ std::vector<MonsterNode*> MonsterLayer::getMonsterNodes() const {
         }
     }
     return out;
+}
+
+size_t MonsterLayer::keptRecordCount() const {
+    std::set<const MonsterData*> records;
+    for (const auto& wave : m_vBatchWaves) {
+        records.insert(wave->m_vMonsterData.begin(), wave->m_vMonsterData.end());
+    }
+    size_t waves = m_vBatchWaves.size();
+    if (m_pNextWave != nullptr &&
+        std::none_of(m_vBatchWaves.begin(), m_vBatchWaves.end(),
+                     [this](const std::shared_ptr<MonsterDataManager>& w) { return w == m_pNextWave; })) {
+        ++waves; // announced before the last reload
+        records.insert(m_pNextWave->m_vMonsterData.begin(), m_pNextWave->m_vMonsterData.end());
+    }
+    for (const MonsterNode* node : getMonsterNodes()) {
+        records.insert(node->getMonsterData());
+    }
+    return waves + records.size() + m_vSceneStatus.size();
 }
 
 MonsterNode* MonsterLayer::getMonsterNode(int id) {
@@ -428,17 +468,17 @@ void MonsterLayer::addSceneStatus(SceneStatusData* status) {
         delete status;
         return;
     }
-    m_vKeptSceneStatus.emplace_back(status);
-    m_vSceneStatus.push_back(status);
+    m_vSceneStatus.emplace_back(status);
 }
 
 bool MonsterLayer::existSceneStatus(StatusType type) const {
-    return std::any_of(m_vSceneStatus.begin(), m_vSceneStatus.end(),
-                       [type](const SceneStatusData* s) { return s->getStatus(type) != nullptr; });
+    return std::any_of(
+        m_vSceneStatus.begin(), m_vSceneStatus.end(),
+        [type](const std::shared_ptr<SceneStatusData>& s) { return s->getStatus(type) != nullptr; });
 }
 
 void MonsterLayer::addStatusDeltaTime(float dt) {
-    for (SceneStatusData* status : m_vSceneStatus) {
+    for (const auto& status : m_vSceneStatus) {
         if (status->getStatusType() == STATUS_ICE) {
             status->addStatusDeltaTime(dt);
         }
@@ -447,9 +487,9 @@ void MonsterLayer::addStatusDeltaTime(float dt) {
 
 std::vector<SceneStatusData*> MonsterLayer::getNewSceneStatus() const {
     std::vector<SceneStatusData*> out;
-    for (SceneStatusData* status : m_vSceneStatus) {
+    for (const auto& status : m_vSceneStatus) {
         if (!status->isDeal()) {
-            out.push_back(status);
+            out.push_back(status.get());
         }
     }
     return out;
@@ -458,9 +498,9 @@ std::vector<SceneStatusData*> MonsterLayer::getNewSceneStatus() const {
 std::vector<SceneStatusData*> MonsterLayer::getOverSceneStatus() const {
     // As on a monster, a status is over only once it has been applied.
     std::vector<SceneStatusData*> out;
-    for (SceneStatusData* status : m_vSceneStatus) {
+    for (const auto& status : m_vSceneStatus) {
         if (status->isDeal() && status->isOver()) {
-            out.push_back(status);
+            out.push_back(status.get());
         }
     }
     return out;
@@ -498,10 +538,11 @@ void MonsterLayer::updateOverStatus(float /*dt*/) {
 }
 
 void MonsterLayer::clearOverSceneStatus() {
-    // The records stay alive in m_vKeptSceneStatus (the shield may still read its own).
-    m_vSceneStatus.erase(std::remove_if(m_vSceneStatus.begin(), m_vSceneStatus.end(),
-                                        [](const SceneStatusData* s) { return s->isDeal() && s->isOver(); }),
-                         m_vSceneStatus.end());
+    // A status dropped here is freed, unless its shield still holds it (the shield reads it until it goes).
+    m_vSceneStatus.erase(
+        std::remove_if(m_vSceneStatus.begin(), m_vSceneStatus.end(),
+                       [](const std::shared_ptr<SceneStatusData>& s) { return s->isDeal() && s->isOver(); }),
+        m_vSceneStatus.end());
 }
 
 void MonsterLayer::updateSceneStatus(float dt) {
@@ -511,7 +552,7 @@ void MonsterLayer::updateSceneStatus(float dt) {
 }
 
 void MonsterLayer::updateSceneStatusAttack(float dt) {
-    for (SceneStatusData* status : m_vSceneStatus) {
+    for (const auto& status : m_vSceneStatus) {
         if (!status->isDeal() || status->getStatusType() != STATUS_ICE || !status->isExistAttackStatus()) {
             continue;
         }

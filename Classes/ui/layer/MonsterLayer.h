@@ -32,6 +32,12 @@ public:
     virtual ~MonsterLayerDelegate() = default;
 };
 
+// Ownership: the layer owns the waves of the current batch (summoned waves included) and frees them when the
+// next batch is loaded; each wave holds a share of its monster records and each sprite holds its own, so a
+// record lives until both its wave and its sprite are gone (a dying monster flies on it, a monster that
+// changed sides outlives its batch, and a sprite held by reference keeps it). An accepted battlefield status
+// is held while it lasts and by the shield that shows it. Nothing grows with the number of batches played.
+//
 // Monster ids: every MonsterData the layer creates (wave monsters and summoned ones, over every batch of an
 // endless copy) takes the next number of one counter that starts at 1, so an id names one monster for the
 // whole life of the layer. The first batch of a copy therefore numbers its monsters 1, 2, 3 ... in creation
@@ -119,12 +125,16 @@ public:
     bool isWaveRunning() const { return m_bWaveRunning; }
     const std::map<int, MonsterDataManager*>& getWaves() const { return m_mMonster; }
     std::vector<MonsterNode*> getMonsterNodes() const; // every monster sprite, in child order
+    // Records the layer holds or reaches now: waves, monster records (of waves and sprites, each once) and
+    // battlefield statuses. Stays bounded however long an endless copy runs.
+    size_t keptRecordCount() const;
 
 private:
     std::vector<MonsterData*> liveMonsters() const; // appeared waves not over: alive, not turned, in order
-    MonsterData* newMonsterData(const ConfigMonsterItem* config, int row);
+    std::shared_ptr<MonsterData> newMonsterData(const ConfigMonsterItem* config, int row);
+    MonsterDataManager* addBatchWave(int index); // a new wave of the batch, owned, stored under the index
     void announceWave(MonsterDataManager* wave); // sets the next wave and tells the delegate
-    void checkWavesOver();                       // after a death or a change of sides
+    void checkWavesOver(); // after a death or a change of sides; reports the end once per batch
     bool isOnField(const MonsterNode* monster) const {
         return monster != nullptr && monster->getParent() == this;
     }
@@ -145,25 +155,25 @@ private:
     void castBall(MonsterNode* caster);
     void releaseDogs(MonsterNode* caster);
 
-    float m_fTime = 0;                                      ///< the wave clock, seconds
-    MonsterLayerDelegate* m_pDelegate = nullptr;            ///< the fight scene, not owned; may be null
-    int m_nCopyId = 0;                                      ///< the copy being played
-    int m_nWaveIndex = 1;                                   ///< index of the next wave to start
-    int m_nWaveOffset = 0;                                  ///< waves of earlier endless batches
-    bool m_bWaitWave = false;                               ///< a wave was announced and waits for nextWave()
-    MonsterDataManager* m_pNextWave = nullptr;              ///< the wave nextWave() creates
-    std::map<int, MonsterDataManager*> m_mMonster;          ///< waves of the current batch by index
-    std::vector<SceneStatusData*> m_vSceneStatus;           ///< battlefield statuses in the order added
-    bool m_bWaveRunning = false;                            ///< the timetable is on
-    int m_nWaveCount = 0;                                   ///< waves of the batch plus summons
-    float m_fSkillTime = 0;                                 ///< the monster skills' charge, seconds
-    const ConfigMonsterSkillItem* m_pSkillConfig = nullptr; ///< the latest skill row
-    SituationType m_eSavedSituation = SITUATION_MOVE;       ///< the latest caster's situation before its cast
-    bool m_bSkillEnable = true;                             ///< monster skills may strike
+    float m_fTime = 0;                               ///< the wave clock, seconds
+    MonsterLayerDelegate* m_pDelegate = nullptr;     ///< the fight scene, not owned; may be null
+    int m_nCopyId = 0;                               ///< the copy being played
+    int m_nWaveIndex = 1;                            ///< index of the next wave to start
+    int m_nWaveOffset = 0;                           ///< waves of earlier endless batches
+    bool m_bWaitWave = false;                        ///< a wave was announced and waits for nextWave()
+    std::shared_ptr<MonsterDataManager> m_pNextWave; ///< the wave nextWave() creates, held till then
+    std::map<int, MonsterDataManager*> m_mMonster;   ///< waves of the current batch by index
+    std::vector<std::shared_ptr<SceneStatusData>> m_vSceneStatus; ///< battlefield statuses in the order added
+    bool m_bWaveRunning = false;                                  ///< the timetable is on
+    int m_nWaveCount = 0;                                         ///< waves of the batch plus summons
+    float m_fSkillTime = 0;                                       ///< the monster skills' charge, seconds
+    const ConfigMonsterSkillItem* m_pSkillConfig = nullptr;       ///< the latest skill row
+    SituationType m_eSavedSituation = SITUATION_MOVE; ///< the latest caster's situation before its cast
+    bool m_bSkillEnable = true;                       ///< monster skills may strike
     engine::RefPtr<MonsterNode>
-        m_pSkillMonster;      ///< the latest caster, held so a callback never sees it freed
-    int m_nNextMonsterId = 1; ///< id of the next monster created
-    std::vector<std::unique_ptr<MonsterDataManager>> m_vKeptWaves; ///< every wave created, owned
-    std::vector<std::shared_ptr<MonsterData>> m_vKeptMonsters; ///< every monster record, shared with sprites
-    std::vector<std::unique_ptr<SceneStatusData>> m_vKeptSceneStatus; ///< every accepted battlefield status
+        m_pSkillMonster;          ///< the latest caster, held so a callback never sees it freed
+    int m_nNextMonsterId = 1;     ///< id of the next monster created
+    bool m_bOverReported = false; ///< onMonsterOver was sent for the current batch (loadData clears it)
+    std::vector<std::shared_ptr<MonsterDataManager>>
+        m_vBatchWaves; ///< the batch's waves (summons too), owned
 };

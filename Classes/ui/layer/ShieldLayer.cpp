@@ -29,6 +29,9 @@ bool ShieldLayer::init(SceneStatusData* status) {
         return false;
     }
     m_pStatus = status;
+    if (status != nullptr) {
+        m_keepStatus = status->weak_from_this().lock();
+    }
     for (int i = 0; i < kRows; ++i) {
         engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName("shieldBeAttack2.png");
         if (sprite == nullptr) {
@@ -73,6 +76,7 @@ engine::Sprite* ShieldLayer::getRowSprite(int row) const {
 
 void ShieldLayer::detach() {
     m_pStatus = nullptr;
+    m_keepStatus.reset();
     m_pDelegate = nullptr;
 }
 

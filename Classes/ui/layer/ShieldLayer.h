@@ -2,6 +2,8 @@
 // ShieldDelegate, through which it reports.
 #pragma once
 
+#include <memory>
+
 #include "datapool/SceneStatusData.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
@@ -25,8 +27,9 @@ class ShieldLayer : public engine::Layer {
 public:
     static constexpr int kRows = 4; ///< rows of the battlefield
 
-    // Builds the shield for the status (kept alive by its owner); tells the delegate it appeared. Null on
-    // failure.
+    // Builds the shield for the status; tells the delegate it appeared. Null on failure. A status held in a
+    // shared pointer (as the monster layer holds it) is held by the shield too until the shield is destroyed
+    // or detached; any other status must outlive the shield.
     static ShieldLayer* create(SceneStatusData* status, ShieldDelegate* delegate);
     bool init(SceneStatusData* status);
 
@@ -42,7 +45,8 @@ public:
     engine::Sprite* getRowSprite(int row) const; // the picture of a row, or null
 
 private:
-    ShieldDelegate* m_pDelegate = nullptr;    ///< receiver of events, not owned; may be null
-    SceneStatusData* m_pStatus = nullptr;     ///< the status shown, not owned
-    engine::Sprite* m_pRowSprite[kRows] = {}; ///< one picture per row (children)
+    ShieldDelegate* m_pDelegate = nullptr;         ///< receiver of events, not owned; may be null
+    SceneStatusData* m_pStatus = nullptr;          ///< the status shown
+    std::shared_ptr<SceneStatusData> m_keepStatus; ///< keeps that status alive while the shield reads it
+    engine::Sprite* m_pRowSprite[kRows] = {};      ///< one picture per row (children)
 };

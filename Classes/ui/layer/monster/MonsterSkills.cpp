@@ -242,23 +242,20 @@ void MonsterLayer::castSummon(MonsterNode* caster) {
     const int callId = m_pSkillConfig != nullptr ? m_pSkillConfig->callMonsterId : 0;
     const ConfigMonsterItem* config =
         DataPool::shareInstance()->m_configMonster.getConfigMonsterItem(static_cast<unsigned>(callId));
-    auto wave = std::make_unique<MonsterDataManager>();
     const int row = caster->getRowIndex();
+    ++m_nWaveCount;
+    MonsterDataManager* added = addBatchWave(m_nWaveCount);
     if (config == nullptr) {
         // The two records the summon would make report the missing row, as their constructor does.
         MonsterData first(nullptr);
         MonsterData second(nullptr);
     } else {
         for (int summonedRow : {row + 1, row - 1}) {
-            MonsterData* data = newMonsterData(config, summonedRow);
+            std::shared_ptr<MonsterData> data = newMonsterData(config, summonedRow);
             data->m_eSituation = SITUATION_CALLED;
-            wave->m_vMonsterData.push_back(data);
+            added->addMonster(data);
         }
     }
-    ++m_nWaveCount;
-    MonsterDataManager* added = wave.get();
-    m_mMonster[m_nWaveCount] = added;
-    m_vKeptWaves.push_back(std::move(wave));
     createNewWaveMonster(added);
     added->m_bAppear = true;
     m_bWaitWave = false;
