@@ -307,8 +307,8 @@ bool fieldHeroSkillCommand(const std::vector<std::string>& args, std::string* er
         sandbox->getFieldDelegate()->m_nWallHp += result->m_nRecovery;
     }
     // Inside a fight the healing goes to the fight's wall.
-    if (auto* fight = dynamic_cast<FightScene*>(
-            findBattleView(engine::Director::getInstance().getRunningScene()))) {
+    if (auto* fight =
+            dynamic_cast<FightScene*>(findBattleView(engine::Director::getInstance().getRunningScene()))) {
         fight->onRecoveryHp(result->m_nRecovery);
     }
     result->release();

@@ -53,7 +53,8 @@ FieldSandboxScene* runningFieldSandbox();
 // Commands on the monster layer of the running scene's BattleView (the field sandbox's or a fight's); args
 // are the words after the command's name. Each checks every argument first. hit ID DAMAGE KIND:
 // beAttacked(DAMAGE, 900, 200, x, y, KIND) on the monster with that id; ID "all" hits every monster on the
-// field that still has hit points (none is no error), so a script can keep the field clear as long as it runs.
+// field that still has hit points (none is no error), so a script can keep the field clear as long as it
+// runs.
 bool fieldHitCommand(const std::vector<std::string>& args, std::string* error);
 // status ID ROW: adds the "spriteskillstatus" row to the monster.
 bool fieldStatusCommand(const std::vector<std::string>& args, std::string* error);

@@ -22,8 +22,8 @@ std::string flag(bool value) {
 
 void RecordingFightDelegate::onExitFightScene(int copyId, bool hadStars, bool mineralMode,
                                               bool mineralFirstWon) {
-    m_events.add("onExitFightScene " + std::to_string(copyId) + " " + flag(hadStars) + " " + flag(mineralMode) +
-                 " " + flag(mineralFirstWon));
+    m_events.add("onExitFightScene " + std::to_string(copyId) + " " + flag(hadStars) + " " +
+                 flag(mineralMode) + " " + flag(mineralFirstWon));
 }
 void RecordingFightDelegate::onWin(int copyId) {
     m_events.add("onWin " + std::to_string(copyId));
@@ -66,8 +66,9 @@ json fightJson(const FightScene* fight) {
     const EnergyLayer* energy = fight->getEnergyLayer();
     out["energy"] = energy != nullptr ? energy->getEnergy() : 0;
     const WallLayer* wall = fight->getWallLayer();
-    out["wall"] = wall != nullptr ? json{{"hp", wall->getHp()}, {"max", wall->getMaxHp()}, {"stage", wall->getStage()}}
-                                  : json(nullptr);
+    out["wall"] = wall != nullptr
+                      ? json{{"hp", wall->getHp()}, {"max", wall->getMaxHp()}, {"stage", wall->getStage()}}
+                      : json(nullptr);
     const TopLayer* top = fight->getTopLayer();
     out["wave"] = top != nullptr ? top->getWave() : 0;
     out["waveCount"] = top != nullptr ? top->getWaveCount() : 0;
@@ -90,7 +91,8 @@ json fightJson(const FightScene* fight) {
         }
     }
     out["props"] = props;
-    out["effects"] = fight->getEffectLayer() != nullptr ? fight->getEffectLayer()->getRunningEffectCount() : 0;
+    out["effects"] =
+        fight->getEffectLayer() != nullptr ? fight->getEffectLayer()->getRunningEffectCount() : 0;
     out["paused"] = fight->getMenuLayer() != nullptr;
     return out;
 }

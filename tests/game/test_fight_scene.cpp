@@ -120,11 +120,20 @@ TEST_F(Fight, BulletsOfLaterSalvosWaitHalfASecondAndEachLandsOnItsTarget) {
     removal(REMOVE_NORMAL_USER, 3); // three bullets of 10, one salvo each
     EXPECT_EQ(data->m_nPendingHp, 0);
     EXPECT_EQ(fight()->getBulletsInFlight(), 3);
-    // The first flies at once: well under half a second from the board to the field.
-    ASSERT_TRUE(runUntil([&] { return data->m_nHp == 20; }, 0.45));
-    seconds(0.05);
-    EXPECT_EQ(data->m_nHp, 20) << "the later salvos are still waiting";
-    ASSERT_TRUE(runUntil([&] { return data->m_nHp == 0; }, 1.0));
+    // The first salvo flies at once; both later salvos wait the same half second, so they land together.
+    int frame = 0;
+    std::vector<std::pair<int, int>> drops; // (frame, hit points after it)
+    for (int hp = data->m_nHp; frame < 120 && data->m_nHp > 0; ++frame) {
+        frames(1);
+        if (data->m_nHp != hp) {
+            hp = data->m_nHp;
+            drops.emplace_back(frame, hp);
+        }
+    }
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].second, 20);
+    EXPECT_EQ(drops[1].second, 0);
+    EXPECT_NEAR(drops[1].first - drops[0].first, 30, 1) << "half a second apart";
     EXPECT_EQ(fight()->getBulletsInFlight(), 0);
 }
 
@@ -281,11 +290,12 @@ TEST_F(Fight, TheFallOfTheWallFreezesTheFightShowsTheLossAndStoresNothing) {
     EXPECT_TRUE(fight()->isLost());
     EXPECT_EQ(childrenOfType<LoseLayer>(fight()), 1);
     EXPECT_EQ(settings()->lostScoreNum, 50);
-    const int bullets = fight()->getBulletsInFlight();
+    const int hp = monster(0)->getMonsterData()->m_nHp;
     const float clock = fight()->getMonsterLayer()->getTime();
     const engine::Vec2 where = monster(0)->getPosition();
     seconds(5);
-    EXPECT_EQ(fight()->getBulletsInFlight(), bullets) << "bullets never land";
+    EXPECT_EQ(monster(0)->getMonsterData()->m_nHp, hp) << "the bullets stopped and never land";
+    EXPECT_EQ(fight()->getBulletsInFlight(), 0);
     EXPECT_FLOAT_EQ(fight()->getMonsterLayer()->getTime(), clock);
     EXPECT_EQ(monster(0)->getPosition(), where);
     // A second fall, or a mineral at the top, changes nothing.

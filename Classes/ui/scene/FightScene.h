@@ -226,6 +226,6 @@ private:
     fight::Attack m_attack;                    ///< the attack the last known removal type set
     int m_nBulletKind = 0;                     ///< the kind the last event of type 0 to 3 left
     int m_nBulletsInFlight = 0;                ///< bullets fired that have not landed
-    std::vector<Bullet*> m_vBullets; ///< bullets whose flights still exist (not owned)
+    std::vector<Bullet*> m_vBullets;           ///< bullets whose flights still exist (not owned)
     AndroidPlatform* m_pBackKey = nullptr;     ///< turns the back key into back()
 };
