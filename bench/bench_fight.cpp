@@ -19,6 +19,7 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "sandbox/BoardSandbox.h"
 #include "ui/scene/FightScene.h"
 
 namespace {
@@ -51,6 +52,9 @@ FightScene* startFight(int copyId) {
     engine::Director::getInstance().mainLoop(1.0f / 60);
     return scene->getChildren().empty() ? nullptr : dynamic_cast<FightScene*>(scene->getChildren()[0]);
 }
+
+const std::vector<std::string> kFullOfLines = {"1 1 1 2 2 2", "3 3 3 4 4 4", "1 1 1 2 2 2", "3 3 3 4 4 4",
+                                               "1 1 1 2 2 2", "3 3 3 4 4 4", "5 5 5 1 1 1"};
 
 // Gems of the bottom row, as the board reports a removal.
 std::map<GemCellRemoveType, std::vector<GemCellEx*>> bottomRow(BoardLayer* board) {
@@ -100,7 +104,9 @@ void BM_BusiestFightFrame(benchmark::State& state) {
             fight->onGemExplode(bottomRow(board), 30 - fight->getBulletsInFlight());
         }
         if (!board->m_bRemovingGem) {
-            board->refresh();
+            // Every row a pair of lines: the whole board goes in one pass, then falls and refills.
+            setBoardFromTokens(board, kFullOfLines, nullptr);
+            board->removeAll();
         }
         gold += 1000;
         fight->getTopLayer()->setUserGold(gold);
@@ -111,11 +117,14 @@ void BM_BusiestFightFrame(benchmark::State& state) {
         engine::AutoreleasePool::getInstance().drain();
     }
     size_t maxCalls = 0;
+    double removingFrames = 0;
     for (auto _ : state) {
         keepBusy();
         engine::Director::getInstance().mainLoop(1.0f / 60);
         maxCalls = std::max(maxCalls, backend.lastDrawCalls());
+        removingFrames += board->m_bRemovingGem ? 1 : 0;
     }
+    state.counters["board_removing_share"] = removingFrames / static_cast<double>(state.iterations());
     state.counters["monsters"] = static_cast<double>(field->getMonsterNodes().size());
     state.counters["bullets"] = static_cast<double>(fight->getBulletsInFlight());
     state.counters["draw_calls"] = static_cast<double>(backend.lastDrawCalls());
