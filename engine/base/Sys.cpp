@@ -12,6 +12,7 @@ struct SysState {
     uint64_t state48 = 0x1234ABCD330EULL;       ///< generator state, 48 bits
     uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
     bool fixedClock = false;                    ///< the clock is virtual
+    bool localZone = false;                     ///< a virtual clock's local time uses the machine's zone
     double clockSeconds = 0;                    ///< virtual seconds since 1970
 };
 
@@ -71,7 +72,7 @@ std::time_t time() {
 
 std::tm localtime(std::time_t t) {
     std::tm out{};
-    if (st().fixedClock) {
+    if (st().fixedClock && !st().localZone) {
         gmtime_r(&t, &out);
     } else {
         localtime_r(&t, &out);
@@ -87,7 +88,13 @@ void fixRandom(long seed) {
 
 void fixClock(std::time_t epoch) {
     st().fixedClock = true;
+    st().localZone = false;
     st().clockSeconds = static_cast<double>(epoch);
+}
+
+void followTicks(std::time_t epoch) {
+    fixClock(epoch);
+    st().localZone = true;
 }
 
 void advanceClock(double seconds) {
@@ -103,6 +110,7 @@ bool isClockFixed() {
 void useSystem() {
     st().fixedRandom = false;
     st().fixedClock = false;
+    st().localZone = false;
 }
 
 } // namespace engine::sys
