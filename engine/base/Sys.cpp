@@ -13,7 +13,8 @@ struct SysState {
     uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
     bool fixedClock = false;                    ///< the clock is virtual
     bool localZone = false;                     ///< a virtual clock's local time uses the machine's zone
-    double clockSeconds = 0;                    ///< virtual seconds since 1970
+    std::time_t clockEpoch = 0;                 ///< virtual clock's start, seconds since 1970
+    double clockElapsed = 0;                    ///< virtual seconds since clockEpoch
 };
 
 SysState& st() {
@@ -65,7 +66,7 @@ float effectRandom01() {
 
 std::time_t time() {
     if (st().fixedClock) {
-        return static_cast<std::time_t>(st().clockSeconds);
+        return st().clockEpoch + static_cast<std::time_t>(st().clockElapsed);
     }
     return std::time(nullptr);
 }
@@ -89,7 +90,10 @@ void fixRandom(long seed) {
 void fixClock(std::time_t epoch) {
     st().fixedClock = true;
     st().localZone = false;
-    st().clockSeconds = static_cast<double>(epoch);
+    // Epoch and elapsed time apart: near 1.7e9 a double resolves only ~2e-7 s, so adding each 1/60 s frame
+    // to one sum rounds every time and the clock falls behind the frames (600 frames read 9.99993 s).
+    st().clockEpoch = epoch;
+    st().clockElapsed = 0;
 }
 
 void followTicks(std::time_t epoch) {
@@ -99,7 +103,7 @@ void followTicks(std::time_t epoch) {
 
 void advanceClock(double seconds) {
     if (st().fixedClock) {
-        st().clockSeconds += seconds;
+        st().clockElapsed += seconds;
     }
 }
 

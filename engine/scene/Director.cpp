@@ -283,6 +283,16 @@ void Director::stepFrame(float dt, bool draw) {
     AutoreleasePool::getInstance().drain();
 }
 
+void Director::runTicks(int count, float tickSeconds) {
+    if (count <= 0) {
+        drawScene();
+        return;
+    }
+    for (int i = 0; i < count && !m_ended; ++i) {
+        stepFrame(tickSeconds, i + 1 == count);
+    }
+}
+
 // ---- Display ----
 
 void Director::setDesignResolutionSize(float width, float height) {

@@ -87,6 +87,9 @@ public:
     void mainLoop(float dt) { stepFrame(dt, true); }
     // The same frame, drawn or not: a host that runs several fixed ticks before one present draws the last.
     void stepFrame(float dt, bool draw);
+    // A windowed host's frame: count fixed ticks of tickSeconds, only the last one drawn; with no tick due
+    // the unchanged stage is drawn again. Stops early when the director ends.
+    void runTicks(int count, float tickSeconds);
     unsigned long getFrameCount() const { return m_frameCount; } // frames run, paused ones included
     double getTotalTime() const { return m_totalTime; } // seconds of frames run, paused ones included
     float getDeltaTime() const { return m_deltaTime; }  // dt of the last frame

@@ -293,15 +293,10 @@ int runDesktop(const DesktopOptions& options) {
         const double now = steadySeconds();
         const int due = ticks.advance(now - last);
         last = now;
-        for (int i = 0; i < due && !director.hasEnded(); ++i) {
-            director.stepFrame(static_cast<float>(kTickSeconds), i + 1 == due); // draw the last one only
-            if (options.quitAfterFrames >= 0 &&
-                static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
-                director.end();
-            }
-        }
-        if (due == 0) {
-            director.drawScene(); // a display faster than the ticks shows the same state again
+        director.runTicks(due, static_cast<float>(kTickSeconds));
+        if (options.quitAfterFrames >= 0 &&
+            static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
+            director.end();
         }
         if (vsyncWatch.needsLimiter()) {
             if (!limiterLogged) {
