@@ -12,7 +12,9 @@ struct SysState {
     uint64_t state48 = 0x1234ABCD330EULL;       ///< generator state, 48 bits
     uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
     bool fixedClock = false;                    ///< the clock is virtual
-    double clockSeconds = 0;                    ///< virtual seconds since 1970
+    bool localZone = false;                     ///< a virtual clock's local time uses the machine's zone
+    std::time_t clockEpoch = 0;                 ///< virtual clock's start, seconds since 1970
+    double clockElapsed = 0;                    ///< virtual seconds since clockEpoch
 };
 
 SysState& st() {
@@ -64,14 +66,14 @@ float effectRandom01() {
 
 std::time_t time() {
     if (st().fixedClock) {
-        return static_cast<std::time_t>(st().clockSeconds);
+        return st().clockEpoch + static_cast<std::time_t>(st().clockElapsed);
     }
     return std::time(nullptr);
 }
 
 std::tm localtime(std::time_t t) {
     std::tm out{};
-    if (st().fixedClock) {
+    if (st().fixedClock && !st().localZone) {
         gmtime_r(&t, &out);
     } else {
         localtime_r(&t, &out);
@@ -87,12 +89,21 @@ void fixRandom(long seed) {
 
 void fixClock(std::time_t epoch) {
     st().fixedClock = true;
-    st().clockSeconds = static_cast<double>(epoch);
+    st().localZone = false;
+    // Epoch and elapsed time apart: near 1.7e9 a double resolves only ~2e-7 s, so adding each 1/60 s frame
+    // to one sum rounds every time and the clock falls behind the frames (600 frames read 9.99993 s).
+    st().clockEpoch = epoch;
+    st().clockElapsed = 0;
+}
+
+void followTicks(std::time_t epoch) {
+    fixClock(epoch);
+    st().localZone = true;
 }
 
 void advanceClock(double seconds) {
     if (st().fixedClock) {
-        st().clockSeconds += seconds;
+        st().clockElapsed += seconds;
     }
 }
 
@@ -103,6 +114,7 @@ bool isClockFixed() {
 void useSystem() {
     st().fixedRandom = false;
     st().fixedClock = false;
+    st().localZone = false;
 }
 
 } // namespace engine::sys

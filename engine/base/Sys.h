@@ -26,6 +26,9 @@ std::tm localtime(std::time_t t);
 void fixRandom(long seed);         // deterministic generators with this seed (same sequence as the C library)
 void fixClock(std::time_t epoch);  // the wall clock starts at epoch and advances only through advanceClock
 void advanceClock(double seconds); // moves a fixed clock forward (the director calls this every frame)
+// The desktop game's clock: starts at epoch (the real time at start-up) and advances only through
+// advanceClock, so the game's wall clock follows its ticks; local time keeps the machine's zone.
+void followTicks(std::time_t epoch);
 bool isClockFixed();
 void useSystem(); // back to the C library and the real clock
 

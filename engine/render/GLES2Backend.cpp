@@ -1,5 +1,6 @@
 // The OpenGL ES 2 backend. Vertices of the whole frame go into one buffer; each run of quads that share
-// texture, blend mode and clip is one glDrawElements call. The design area is stretched over the viewport.
+// texture, blend mode and clip is one glDrawElements call. The design area is stretched over the picture
+// rect, which is the whole viewport unless the host keeps the design shape with bars.
 #include "engine/render/GLES2Backend.h"
 
 #include <algorithm>
@@ -78,6 +79,8 @@ GLES2Backend::GLES2Backend() {
     glGetIntegerv(GL_VIEWPORT, viewport);
     m_viewportWidth = viewport[2];
     m_viewportHeight = viewport[3];
+    m_pictureWidth = m_viewportWidth;
+    m_pictureHeight = m_viewportHeight;
 
     GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
@@ -168,6 +171,15 @@ GLES2Backend::~GLES2Backend() {
 void GLES2Backend::setViewport(int width, int height) {
     m_viewportWidth = std::max(0, width);
     m_viewportHeight = std::max(0, height);
+    setPictureRect(0, 0, m_viewportWidth, m_viewportHeight);
+}
+
+void GLES2Backend::setPictureRect(int x, int y, int width, int height) {
+    // Kept inside the framebuffer: a rect from a stale window size must not draw off its edges.
+    m_pictureX = std::min(std::max(0, x), m_viewportWidth);
+    m_pictureY = std::min(std::max(0, y), m_viewportHeight);
+    m_pictureWidth = std::min(std::max(0, width), m_viewportWidth - m_pictureX);
+    m_pictureHeight = std::min(std::max(0, height), m_viewportHeight - m_pictureY);
 }
 
 void GLES2Backend::textureDestroyed(Texture2D* texture) {
@@ -214,12 +226,14 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     if (m_program == 0) {
         return;
     }
-    glViewport(0, 0, m_viewportWidth, m_viewportHeight);
+    // The clear covers the whole framebuffer, bars included; drawing stays inside the picture rect.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(m_pictureX, m_pictureY, m_pictureWidth, m_pictureHeight);
     const std::vector<DrawItem>& items = list.items();
-    if (items.empty() || designSize.width <= 0 || designSize.height <= 0) {
+    if (items.empty() || designSize.width <= 0 || designSize.height <= 0 || m_pictureWidth <= 0 ||
+        m_pictureHeight <= 0) {
         return;
     }
 
@@ -243,8 +257,8 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     glEnableVertexAttribArray(static_cast<GLuint>(m_attribTexCoord));
     glEnableVertexAttribArray(static_cast<GLuint>(m_attribColor));
 
-    const float sx = static_cast<float>(m_viewportWidth) / designSize.width;
-    const float sy = static_cast<float>(m_viewportHeight) / designSize.height;
+    const float sx = static_cast<float>(m_pictureWidth) / designSize.width;
+    const float sy = static_cast<float>(m_pictureHeight) / designSize.height;
     const std::vector<Rect>& clips = list.clips();
     size_t start = 0;
     while (start < items.size()) {
@@ -255,10 +269,11 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         }
         if (first.clip >= 0 && static_cast<size_t>(first.clip) < clips.size()) {
             const Rect& r = clips[static_cast<size_t>(first.clip)];
-            const auto x0 = static_cast<GLint>(std::floor(r.getMinX() * sx));
-            const auto y0 = static_cast<GLint>(std::floor(r.getMinY() * sy));
-            const auto x1 = static_cast<GLint>(std::ceil(r.getMaxX() * sx));
-            const auto y1 = static_cast<GLint>(std::ceil(r.getMaxY() * sy));
+            // Scissor boxes are framebuffer pixels, so they carry the picture's offset.
+            const auto x0 = m_pictureX + static_cast<GLint>(std::floor(r.getMinX() * sx));
+            const auto y0 = m_pictureY + static_cast<GLint>(std::floor(r.getMinY() * sy));
+            const auto x1 = m_pictureX + static_cast<GLint>(std::ceil(r.getMaxX() * sx));
+            const auto y1 = m_pictureY + static_cast<GLint>(std::ceil(r.getMaxY() * sy));
             glEnable(GL_SCISSOR_TEST);
             glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else {

@@ -19,8 +19,12 @@ public:
 
     // False when the GL objects could not be made (one log line was written); render() then does nothing.
     bool isReady() const { return m_program != 0; }
-    // The framebuffer area drawn into, in pixels; by default the GL viewport when the backend was made.
+    // The framebuffer area drawn into, in pixels; by default the GL viewport when the backend was made. The
+    // design area is stretched over all of it.
     void setViewport(int width, int height);
+    // Draws the design area into part of that framebuffer (pixels, origin bottom left, as GL counts); the
+    // rest is cleared to the clear colour: the bars of a window of another shape. Call after setViewport.
+    void setPictureRect(int x, int y, int width, int height);
     void setClearColor(const Color4F& color) { m_clearColor = color; }
 
     void render(const DrawList& list, const Size& designSize) override;
@@ -42,8 +46,12 @@ private:
     unsigned m_vertexBuffer = 0;               ///< streamed vertices of the frame
     unsigned m_indexBuffer = 0;                ///< fixed quad indices
     unsigned m_whiteTexture = 0;               ///< 1x1 white texture for solid quads
-    int m_viewportWidth = 0;                   ///< drawn pixels across
-    int m_viewportHeight = 0;                  ///< drawn pixels down
+    int m_viewportWidth = 0;                   ///< framebuffer pixels across
+    int m_viewportHeight = 0;                  ///< framebuffer pixels down
+    int m_pictureX = 0;                        ///< left edge of the design area in the framebuffer
+    int m_pictureY = 0;                        ///< bottom edge of the design area in the framebuffer
+    int m_pictureWidth = 0;                    ///< design area pixels across
+    int m_pictureHeight = 0;                   ///< design area pixels up
     Color4F m_clearColor{0, 0, 0, 1};          ///< background of every frame
     size_t m_lastDrawCalls = 0;                ///< draw calls of the last frame
     std::unordered_set<Texture2D*> m_uploaded; ///< textures that hold a GL copy made here

@@ -250,7 +250,7 @@ void Director::setAnimationInterval(double seconds) {
     m_animationInterval = seconds;
 }
 
-void Director::mainLoop(float dt) {
+void Director::stepFrame(float dt, bool draw) {
     if (!m_animating) {
         return;
     }
@@ -277,8 +277,20 @@ void Director::mainLoop(float dt) {
         Scheduler::getInstance().update(dt);
     }
     applySceneChanges(m_paused ? 0.0f : dt);
-    drawScene();
+    if (draw) {
+        drawScene();
+    }
     AutoreleasePool::getInstance().drain();
+}
+
+void Director::runTicks(int count, float tickSeconds) {
+    if (count <= 0) {
+        drawScene();
+        return;
+    }
+    for (int i = 0; i < count && !m_ended; ++i) {
+        stepFrame(tickSeconds, i + 1 == count);
+    }
 }
 
 // ---- Display ----
@@ -300,8 +312,11 @@ void Director::setFrameSize(const Size& pixels) {
 }
 
 Vec2 Director::convertWindowToDesign(const Vec2& pixel) const {
-    return Vec2(pixel.x * m_designSize.width / m_frameSize.width,
-                (m_frameSize.height - pixel.y) * m_designSize.height / m_frameSize.height);
+    return locateWindowPixel(pixel).point;
+}
+
+DesignHit Director::locateWindowPixel(const Vec2& pixel) const {
+    return frameToDesign(pixel, m_frameSize, m_designSize, m_fitPolicy);
 }
 
 // ---- Drawing ----
@@ -351,6 +366,7 @@ void Director::reset() {
     m_animationInterval = 1.0 / 60;
     m_designSize = Size(960, 640);
     m_frameSize = Size(960, 640);
+    m_fitPolicy = FitPolicy::Stretch;
     m_contentScaleFactor = 1;
     m_frameCount = 0;
     m_totalTime = 0;

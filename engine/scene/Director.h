@@ -8,6 +8,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Letterbox.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -58,7 +59,8 @@ public:
     void setDisplayStats(bool display) { m_displayStats = display; }
     bool isDisplayStats() const { return m_displayStats; }
 
-    // Display. The design area (960x640 points) is stretched over the whole frame, x and y apart.
+    // Display. By default the design area (960x640 points) is stretched over the whole frame, x and y apart;
+    // KeepAspect keeps its shape, centred with bars (the desktop window).
     void setDesignResolutionSize(float width, float height);
     Size getDesignResolutionSize() const { return m_designSize; }
     void setFrameSize(const Size& pixels); // the window or screen in real pixels
@@ -66,8 +68,14 @@ public:
     Size getWinSize() const { return m_designSize; }     // in points
     Size getVisibleSize() const { return m_designSize; } // stretching shows the whole design area
     Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
-    // A window pixel (origin top left, y down) to a design point (origin bottom left, y up).
+    void setFitPolicy(FitPolicy policy) { m_fitPolicy = policy; }
+    FitPolicy getFitPolicy() const { return m_fitPolicy; }
+    // The frame pixels (origin top left) that show the design area.
+    Rect getPictureInFrame() const { return fitDesignArea(m_frameSize, m_designSize, m_fitPolicy); }
+    // A window pixel (origin top left, y down) to a design point (origin bottom left, y up), clamped to the
+    // design area; locateWindowPixel also says whether the pixel is on the picture or on a bar.
     Vec2 convertWindowToDesign(const Vec2& pixelFromTopLeft) const;
+    DesignHit locateWindowPixel(const Vec2& pixelFromTopLeft) const;
     void setContentScaleFactor(float factor) { m_contentScaleFactor = factor; }
     float getContentScaleFactor() const { return m_contentScaleFactor; }
 
@@ -76,7 +84,12 @@ public:
     bool hasEnded() const { return m_ended; }
 
     // One frame of dt seconds (negative counts as 0); also moves a fixed wall clock by dt.
-    void mainLoop(float dt);
+    void mainLoop(float dt) { stepFrame(dt, true); }
+    // The same frame, drawn or not: a host that runs several fixed ticks before one present draws the last.
+    void stepFrame(float dt, bool draw);
+    // A windowed host's frame: count fixed ticks of tickSeconds, only the last one drawn; with no tick due
+    // the unchanged stage is drawn again. Stops early when the director ends.
+    void runTicks(int count, float tickSeconds);
     unsigned long getFrameCount() const { return m_frameCount; } // frames run, paused ones included
     double getTotalTime() const { return m_totalTime; } // seconds of frames run, paused ones included
     float getDeltaTime() const { return m_deltaTime; }  // dt of the last frame
@@ -119,23 +132,24 @@ private:
     bool inStack(const Scene* scene) const;
     void setInputBlocked(bool blocked);
 
-    std::vector<Scene*> m_stack;           ///< retained; back() is running
-    std::vector<Op> m_pending;             ///< scene changes waiting for the scene-change step
-    Fade m_fade;                           ///< the fade under way
-    bool m_paused = false;                 ///< global pause
-    bool m_animating = true;               ///< frame loop running
-    bool m_clampNextDelta = false;         ///< first frame after startAnimation
-    bool m_ended = false;                  ///< end() was called
-    bool m_displayStats = false;           ///< statistics overlay switch (not drawn)
-    double m_animationInterval = 1.0 / 60; ///< seconds a frame
-    Size m_designSize{960, 640};           ///< design resolution in points
-    Size m_frameSize{960, 640};            ///< real pixels
-    float m_contentScaleFactor = 1;        ///< asset pixels per point
-    unsigned long m_frameCount = 0;        ///< frames run
-    double m_totalTime = 0;                ///< seconds of frames run
-    float m_deltaTime = 0;                 ///< last frame's dt
-    RenderBackend* m_backend = nullptr;    ///< not owned
-    DrawList m_drawList;                   ///< the last frame's picture
+    std::vector<Scene*> m_stack;                ///< retained; back() is running
+    std::vector<Op> m_pending;                  ///< scene changes waiting for the scene-change step
+    Fade m_fade;                                ///< the fade under way
+    bool m_paused = false;                      ///< global pause
+    bool m_animating = true;                    ///< frame loop running
+    bool m_clampNextDelta = false;              ///< first frame after startAnimation
+    bool m_ended = false;                       ///< end() was called
+    bool m_displayStats = false;                ///< statistics overlay switch (not drawn)
+    double m_animationInterval = 1.0 / 60;      ///< seconds a frame
+    Size m_designSize{960, 640};                ///< design resolution in points
+    Size m_frameSize{960, 640};                 ///< real pixels
+    FitPolicy m_fitPolicy = FitPolicy::Stretch; ///< how the design area fills the frame
+    float m_contentScaleFactor = 1;             ///< asset pixels per point
+    unsigned long m_frameCount = 0;             ///< frames run
+    double m_totalTime = 0;                     ///< seconds of frames run
+    float m_deltaTime = 0;                      ///< last frame's dt
+    RenderBackend* m_backend = nullptr;         ///< not owned
+    DrawList m_drawList;                        ///< the last frame's picture
 };
 
 } // namespace engine

@@ -1,12 +1,28 @@
 // The windowed desktop host: SDL2 window and events, a GLES2 context, real audio, the user's store.
+//
+// Pacing: the game steps in fixed ticks of 1/60 s; real time between frames accumulates and each frame runs
+// the ticks it owes (at most kMaxTicksPerFrame; a longer stall is dropped, never jumps the game). The game's
+// wall clock starts at the real time and then follows the ticks, so a game played here runs the same tick
+// for tick when replayed. Presents wait for vsync when the display offers it and otherwise for the rest
+// of the 1/60 s, so a still screen costs little.
+//
+// Picture: the design area keeps its 3:2 shape with black bars (--stretch fills the window instead). A
+// press on a bar does nothing; a drag that began on the picture and leaves it is clamped to its edge, so
+// the finger still lifts where the game can see it.
 #include "DesktopHost.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <thread>
+#include <vector>
 
+#include "WindowIcon.h"
 #include "engine/base/Log.h"
+#include "engine/base/Sys.h"
 #include "engine/input/Keypad.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/io/MessageBox.h"
@@ -14,6 +30,7 @@
 #include "engine/render/GLES2Backend.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/FramePacer.h"
 #include "engine/scene/Scene.h"
 #include "headless/EngineSetup.h"
 #include "headless/Hooks.h"
@@ -21,8 +38,10 @@
 namespace gemwall::host {
 namespace {
 
-constexpr int kTouchId = 0;           // the mouse acts as one finger
-constexpr float kMaxFrameTime = 0.1f; // a stall or a return from the background never jumps the game
+constexpr int kTouchId = 0;               // the mouse acts as one finger
+constexpr double kTickSeconds = 1.0 / 60; // one game tick
+constexpr int kMaxTicksPerFrame = 5;      // catch-up bound after a slow frame (83 ms of game time)
+constexpr int kIconSize = 64;             // window icon pixels
 
 std::string defaultStorePath() {
     char* folder = SDL_GetPrefPath("gemwall", "gemwall");
@@ -53,9 +72,43 @@ bool startGame(const DesktopOptions& options, std::unique_ptr<engine::Applicatio
     return true;
 }
 
-engine::Vec2 designPoint(int x, int y) {
-    return engine::Director::getInstance().convertWindowToDesign(
+engine::DesignHit designPoint(int x, int y) {
+    return engine::Director::getInstance().locateWindowPixel(
         engine::Vec2(static_cast<float>(x), static_cast<float>(y)));
+}
+
+double steadySeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// Seconds of one refresh of the window's display; 0 when the display does not say.
+double refreshSeconds(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) {
+        return 0;
+    }
+    return 1.0 / mode.refresh_rate;
+}
+
+void setWindowIcon(SDL_Window* window) {
+    std::vector<uint8_t> pixels = drawWindowIcon(kIconSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32,
+                                                           kIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        engine::log("desktop: no window icon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon); // SDL copies the pixels
+    SDL_FreeSurface(icon);
+}
+
+void toggleFullScreen(SDL_Window* window) {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::log("desktop: cannot %s full screen: %s", full ? "leave" : "enter", SDL_GetError());
+    }
 }
 
 } // namespace
@@ -97,7 +150,8 @@ int runDesktop(const DesktopOptions& options) {
         SDL_Quit();
         return 1;
     }
-    SDL_GL_SetSwapInterval(1);
+    setWindowIcon(window);
+    const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
 
     EngineSetup setup;
     setup.assetRoot = options.assetRoot;
@@ -110,17 +164,34 @@ int runDesktop(const DesktopOptions& options) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window);
     });
 
+    // The game's wall clock follows the ticks from here on.
+    engine::sys::followTicks(std::time(nullptr));
+
     auto backend = std::make_unique<engine::GLES2Backend>();
     auto& director = engine::Director::getInstance();
-    int drawableW = 960;
-    int drawableH = 640;
+    director.setFitPolicy(options.stretch ? engine::FitPolicy::Stretch : engine::FitPolicy::KeepAspect);
     auto resize = [&] {
         int windowW = 960;
         int windowH = 640;
+        int drawableW = 960;
+        int drawableH = 640;
         SDL_GetWindowSize(window, &windowW, &windowH);
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        if (windowW <= 0 || windowH <= 0 || drawableW <= 0 || drawableH <= 0) {
+            return; // a window shrunk to nothing keeps its last picture
+        }
         director.setFrameSize(engine::Size(static_cast<float>(windowW), static_cast<float>(windowH)));
         backend->setViewport(drawableW, drawableH);
+        // Mouse positions come in window units, GL in drawable pixels (they differ on high-density
+        // screens): the same fit over each. GL counts rows from the bottom.
+        const engine::Size drawable(static_cast<float>(drawableW), static_cast<float>(drawableH));
+        const engine::Rect picture =
+            engine::fitDesignArea(drawable, director.getDesignResolutionSize(), director.getFitPolicy());
+        const int x = static_cast<int>(picture.getMinX());
+        const int w = static_cast<int>(picture.size.width);
+        const int h = static_cast<int>(picture.size.height);
+        const int y = drawableH - static_cast<int>(picture.getMinY()) - h;
+        backend->setPictureRect(x, y, w, h);
     };
     resize();
     director.setRenderBackend(backend.get());
@@ -132,10 +203,17 @@ int runDesktop(const DesktopOptions& options) {
         director.end();
     }
 
+    engine::TickAccumulator ticks(kTickSeconds, kMaxTicksPerFrame);
+    engine::FrameLimiter limiter(kTickSeconds);
+    engine::VsyncWatch vsyncWatch(vsync, refreshSeconds(window));
+    bool limiterLogged = false;
+    unsigned long long presents = 0;
+    const double started = steadySeconds();
+    double last = started;
+
     bool mouseDown = false;
     bool inBackground = false;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    bool resync = false; // forget the time owed (back from the background)
     while (!director.hasEnded()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -146,19 +224,22 @@ int runDesktop(const DesktopOptions& options) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-                    mouseDown = true;
-                    touches.touchBegan(kTouchId, designPoint(event.button.x, event.button.y));
+                    const engine::DesignHit hit = designPoint(event.button.x, event.button.y);
+                    if (hit.inside) { // a press on a bar is no touch
+                        mouseDown = true;
+                        touches.touchBegan(kTouchId, hit.point);
+                    }
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown) {
-                    touches.touchMoved(kTouchId, designPoint(event.motion.x, event.motion.y));
+                    touches.touchMoved(kTouchId, designPoint(event.motion.x, event.motion.y).point);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
                     mouseDown = false;
-                    touches.touchEnded(kTouchId, designPoint(event.button.x, event.button.y));
+                    touches.touchEnded(kTouchId, designPoint(event.button.x, event.button.y).point);
                 }
                 break;
             case SDL_KEYDOWN:
@@ -170,6 +251,8 @@ int runDesktop(const DesktopOptions& options) {
                     engine::KeypadDispatcher::getInstance().dispatchBack();
                 } else if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_MENU) {
                     engine::KeypadDispatcher::getInstance().dispatchMenu();
+                } else if (event.key.keysym.sym == SDLK_F11) {
+                    toggleFullScreen(window);
                 }
                 break;
             case SDL_WINDOWEVENT:
@@ -186,6 +269,7 @@ int runDesktop(const DesktopOptions& options) {
                     }
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && inBackground) {
                     inBackground = false;
+                    resync = true;
                     if (app) {
                         app->onEnterForeground();
                     }
@@ -195,20 +279,42 @@ int runDesktop(const DesktopOptions& options) {
                 break;
             }
         }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt = std::min(kMaxFrameTime, static_cast<float>((now - last) / frequency));
-        last = now;
         if (inBackground) {
-            SDL_Delay(50);
+            SDL_WaitEventTimeout(nullptr, 100); // sleeps until an event comes (restoring the window)
             continue;
         }
-        director.mainLoop(dt);
-        SDL_GL_SwapWindow(window);
+        if (resync) {
+            resync = false;
+            ticks.reset();
+            limiter.reset();
+            vsyncWatch.reset();
+            last = steadySeconds();
+        }
+        const double now = steadySeconds();
+        const int due = ticks.advance(now - last);
+        last = now;
+        director.runTicks(due, static_cast<float>(kTickSeconds));
         if (options.quitAfterFrames >= 0 &&
             static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
             director.end();
         }
+        if (vsyncWatch.needsLimiter()) {
+            if (!limiterLogged) {
+                limiterLogged = true;
+                engine::log("desktop: presents do not wait for the display; pacing to %.0f frames a second",
+                            1 / kTickSeconds);
+            }
+            const double wait = limiter.waitBeforePresent(steadySeconds());
+            if (wait > 0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+        }
+        SDL_GL_SwapWindow(window);
+        ++presents;
+        vsyncWatch.presented(steadySeconds());
     }
+    engine::log("desktop: %llu frames presented, %lu ticks run, %llu ticks dropped in %.1f s", presents,
+                director.getFrameCount(), ticks.getDroppedTicks(), steadySeconds() - started);
 
     // Closing saves: the background handler stores the player's progress.
     if (app && !inBackground) {

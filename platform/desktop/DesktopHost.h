@@ -10,7 +10,8 @@ struct DesktopOptions {
     std::string assetRoot;          ///< folder of the generated assets
     std::string storePath;          ///< "" uses the user's data folder
     std::vector<std::string> scene; ///< start scene and its arguments; empty runs the game from launch
-    long long quitAfterFrames = -1; ///< close by itself after this many frames (smoke tests); -1 never
+    long long quitAfterFrames = -1; ///< close by itself after this many game ticks (smoke tests); -1 never
+    bool stretch = false;           ///< stretch the design area over the window (the phone's policy)
 };
 
 // Whether a window can be opened (a display is there).

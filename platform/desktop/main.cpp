@@ -23,7 +23,8 @@ void printHelp() {
         "  --assets DIR          asset root (default: the assets folder beside the program)\n"
         "  --headless            run without a window (with --script, or the demo)\n"
         "  --script FILE         run a script headless ('-' reads standard input)\n"
-        "  --frames N            close the window by itself after N frames (smoke tests)\n"
+        "  --frames N            close the window by itself after N game ticks of 1/60 s (smoke tests)\n"
+        "  --stretch             stretch the picture over the window instead of keeping its shape\n"
         "  --quiet               do not echo log lines to standard error (headless)\n"
         "  --help                this text\n");
 }
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 0;
+        } else if (arg == "--stretch") {
+            desktop.stretch = true;
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--quiet") {
