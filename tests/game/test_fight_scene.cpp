@@ -353,6 +353,15 @@ TEST_F(Fight, ThePauseButtonOpensOnePausePopupAndResumeClosesIt) {
     EXPECT_EQ(fight()->getMenuLayer(), nullptr);
 }
 
+TEST_F(Fight, AWaveBannerHidesWhileThePausePopupIsOpen) {
+    start(951);
+    ASSERT_TRUE(runUntil([&] { return fight()->getChildByTag(FightScene::kTagWaveBanner) != nullptr; }, 3));
+    fight()->onMenuButtonClick();
+    EXPECT_FALSE(fight()->getChildByTag(FightScene::kTagWaveBanner)->isVisible());
+    fight()->getMenuLayer()->resumeFun();
+    EXPECT_TRUE(fight()->getChildByTag(FightScene::kTagWaveBanner)->isVisible());
+}
+
 TEST_F(Fight, AFightLeftForTheBackgroundComesBackPaused) {
     start(951);
     engine::NotificationCenter::getInstance().postNotification(FightScene::kBackgroundNotification);

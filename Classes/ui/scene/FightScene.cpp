@@ -536,7 +536,8 @@ void FightScene::showNewWaveBanner(int waveNumber, int waveCount) {
     engine::Sprite* banner = spriteNamed(finalWave ? "jmfinalwavebg.png" : "new_wave_2.png");
     engine::Node* carrier = banner != nullptr ? static_cast<engine::Node*>(banner) : engine::Node::create();
     carrier->setPosition(windowCentre());
-    addChild(carrier, 1000);
+    carrier->setVisible(m_pMenuLayer == nullptr);
+    addChild(carrier, 1000, kTagWaveBanner);
     engine::RefPtr<MonsterLayer> field(m_pMonsterLayer);
     // The wave's monsters appear once the banner is gone; a pause holds the fade and the wave with it.
     carrier->runAction(engine::Sequence::create(engine::FadeOut::create(kBannerFadeSeconds),
@@ -546,6 +547,15 @@ void FightScene::showNewWaveBanner(int waveNumber, int waveCount) {
                                                         field->nextWave();
                                                     }
                                                 })));
+}
+
+// A banner held by the pause would cover the pause popup's buttons: it hides until the fight resumes.
+void FightScene::setWaveBannerVisible(bool visible) {
+    for (engine::Node* child : getChildren()) {
+        if (child->getTag() == kTagWaveBanner) {
+            child->setVisible(visible);
+        }
+    }
 }
 
 void FightScene::onMonsterAttackWall(MonsterNode* monster, int damage) {
@@ -700,6 +710,7 @@ void FightScene::onMenuButtonClick() {
     m_pMenuLayer->m_pDelegate = this;
     m_pMenuLayer->setPosition(0, 0);
     addChild(m_pMenuLayer, 20);
+    setWaveBannerVisible(false);
     engine::Director::getInstance().pause();
 }
 
@@ -858,6 +869,7 @@ void FightScene::onMenuLayerResumeGame() {
         m_pMenuLayer->removeFromParent();
         m_pMenuLayer = nullptr;
     }
+    setWaveBannerVisible(true);
 }
 
 void FightScene::onMenuLayerRestartGame() {

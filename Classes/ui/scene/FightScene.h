@@ -66,6 +66,7 @@ public:
     static constexpr int kTagChainMarkFirst = 101; ///< the five combo-chain marks: 101 to 105
     static constexpr int kTagHelp = 5;             ///< the help picture
     static constexpr int kTagNotEnoughGold = 6;    ///< the notice of missing gold
+    static constexpr int kTagWaveBanner = 0x3a7e;  ///< the new-wave banner while it fades (7 is the endless field)
     static constexpr int kTagShake = 0x5ea4e;      ///< the shake action of the whole screen
     static constexpr int kEndlessCopy = 25;        ///< the copy whose fall of the wall is a win
     static constexpr int kGoldPerMineral = 10;     ///< gold of one gold mineral
@@ -195,6 +196,7 @@ private:
     void fireBullet(GemCellRemoveType type, GemCellEx* from, MonsterNode* target, int damage, int salvo);
     void landBullet(engine::Node* particles, Bullet& bullet);
     void showNewWaveBanner(int waveNumber, int waveCount);
+    void setWaveBannerVisible(bool visible);
     void addGold(int amount);
     void showNotEnoughGold();
     void pauseForBackground();
