@@ -25,9 +25,13 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
+#include "sandbox/FightSandbox.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SoundManager.h"
+#include "support/frame_steps.h"
+#include "test_lifecycle_support.h"
 #include "ui/scene/FightScene.h"
+#include "ui/scene/SceneSheets.h"
 
 namespace fighttest {
 
@@ -73,79 +77,27 @@ inline std::string fightTables() {
     return document;
 }
 
-// Records every FightSceneDelegate call as a line ("onWin 3", "onNextCopy 1 1").
-class RecordingFightDelegate : public FightSceneDelegate {
-public:
-    void onExitFightScene(int copyId, bool hadStars, bool mineral, bool firstWon) override {
-        add("onExitFightScene " + std::to_string(copyId) + " " + std::to_string(hadStars) + " " +
-            std::to_string(mineral) + " " + std::to_string(firstWon));
-    }
-    void onWin(int copyId) override { add("onWin " + std::to_string(copyId)); }
-    void onLose(int copyId) override { add("onLose " + std::to_string(copyId)); }
-    void onNextCopy(int copyId, bool mineral) override {
-        add("onNextCopy " + std::to_string(copyId) + " " + std::to_string(mineral));
-    }
-    void onRestartCopy(int copyId, bool mineral) override {
-        add("onRestartCopy " + std::to_string(copyId) + " " + std::to_string(mineral));
-    }
-    void onFightExitForMenuLayer() override { add("onFightExitForMenuLayer"); }
-
-    std::vector<std::string> take() {
-        std::vector<std::string> out;
-        out.swap(m_lines);
-        return out;
-    }
-
-private:
-    void add(std::string line) { m_lines.push_back(std::move(line)); }
-    std::vector<std::string> m_lines; ///< oldest first
-};
-
 inline DataPool* pool() {
     return DataPool::shareInstance();
 }
 
-class FightTest : public ::testing::Test {
+// The shell's clean engine for each test (a store of the test's own, recording audio and host, fixed random
+// and clock), the shipped game data with the rows above, and the sheets the road loads.
+class FightTest : public shell_test::ShellFixture {
 protected:
     void SetUp() override {
-        engine::setLogEcho(false);
-        m_logId = engine::addLogListener([this](const std::string& line) { log.push_back(line); });
-        const std::string dir = std::string(GEMWALL_BINARY_ROOT) + "/test-tmp";
-        std::filesystem::create_directories(dir);
-        storePath = dir + "/fight-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            std::filesystem::remove(storePath + suffix);
-        }
-        store().resetForTests();
-        ASSERT_TRUE(store().open(storePath));
-        engine::Director::getInstance().reset();
-        engine::SimpleAudio::getInstance().setBackend(std::make_unique<engine::JournalAudioBackend>());
-        engine::HostBridge::getInstance().setBackend(std::make_unique<engine::JournalHost>());
-        engine::sys::fixRandom(424242);
-        engine::sys::fixClock(1767225600);
+        ShellFixture::SetUp();
         engine::FileUtils::getInstance().setAssetRoots({GEMWALL_ASSET_ROOT});
-        QelUserDefaultManager::destroyInstance();
-        SoundManager::destroyInstance();
         LoadHelper::load();
         ASSERT_TRUE(pool()->loadTablesFromXml(fightTables().c_str()));
-        for (const char* sheet : {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist", "jmeffect.plist",
-                                  "jmmonsters.plist", "jmgpbg1.plist"}) {
-            engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile(sheet);
-        }
+        loadSheetsForScene("fight", 1);
     }
 
     void TearDown() override {
         engine::Director::getInstance().reset();
         engine::AutoreleasePool::getInstance().drain();
         LoadHelper::load(); // the layer writes wave times into the rows: the shipped tables come back
-        QelUserDefaultManager::destroyInstance();
-        SoundManager::destroyInstance();
-        engine::SimpleAudio::getInstance().takeJournal();
-        engine::HostBridge::getInstance().takeJournal();
-        store().resetForTests();
-        engine::sys::useSystem();
-        engine::removeLogListener(m_logId);
-        engine::setLogEcho(true);
+        ShellFixture::TearDown();
     }
 
     // Runs a fight of the copy as the hub would push it, and lets it enter the stage.
@@ -158,21 +110,11 @@ protected:
         return m_fight;
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Director::getInstance().mainLoop(1.0f / 60);
-        }
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-
+    void frames(int n) { test_support::stepFrames(n); }
+    void seconds(double s) { test_support::stepSeconds(s); }
+    // Runs frames until the predicate holds (at most `limit` seconds); true when it held.
     template <class Pred> bool runUntil(Pred pred, double limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (pred()) {
-                return true;
-            }
-            frames(1);
-        }
-        return pred();
+        return test_support::stepUntil(pred, limit);
     }
 
     // The first wave on the field (due at 2 s, after the banner's 2 s).
@@ -185,10 +127,8 @@ protected:
         const std::vector<MonsterNode*> nodes = m_fight->getMonsterLayer()->getMonsterNodes();
         return index < static_cast<int>(nodes.size()) ? nodes[static_cast<size_t>(index)] : nullptr;
     }
-    static engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
     static UserData& user() { return pool()->m_userData; }
     static QelUserDefaultManager* settings() { return QelUserDefaultManager::sharedQelUserDefaultManager(); }
-    static std::vector<std::string> sounds() { return engine::SimpleAudio::getInstance().takeJournal(); }
 
     // A removal event of `count` gems of the board's bottom row with a remove type, as the board sends it.
     void removal(GemCellRemoveType type, int count, int multiplier = 1) {
@@ -202,12 +142,9 @@ protected:
     }
 
     RecordingFightDelegate recorder; ///< the fight's delegate
-    std::string storePath;           ///< this test's store file
-    std::vector<std::string> log;    ///< every log line written during the test
 
 private:
     FightScene* m_fight = nullptr; ///< the running fight layer
-    int m_logId = 0;               ///< the log listener
 };
 
 inline int count(const std::vector<std::string>& lines, const std::string& line) {

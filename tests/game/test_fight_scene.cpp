@@ -245,7 +245,7 @@ TEST_F(Fight, TheWinStoresStarsAndTheBestScoreAndTellsTheHub) {
     EXPECT_GE(stars, 1);
     EXPECT_EQ(user().getScore(951), stars);
     EXPECT_EQ(user().getScoreWithCopy(951), 160);
-    EXPECT_EQ(recorder.take(), std::vector<std::string>{"onWin 951"});
+    EXPECT_EQ(recorder.m_events.take(), std::vector<std::string>{"onWin 951"});
     EXPECT_EQ(childrenOfType<WinLayer>(fight()), 1);
     // Stored on disk, not only in memory.
     store().resetForTests();
@@ -267,7 +267,7 @@ TEST_F(Fight, ALowerStarCountNeverReplacesAHigherOneAndTheEndOfTheWavesIsHandled
     EXPECT_EQ(childrenOfType<WinLayer>(fight()), 1);
     EXPECT_EQ(user().getScore(951), 3);
     EXPECT_EQ(user().getScoreWithCopy(951), 999);
-    EXPECT_EQ(recorder.take(), std::vector<std::string>{"onWin 951"});
+    EXPECT_EQ(recorder.m_events.take(), std::vector<std::string>{"onWin 951"});
 }
 
 TEST_F(Fight, AFirstMineralWinSetsTheCopysMineralFlagOnDisk) {
@@ -304,7 +304,7 @@ TEST_F(Fight, TheFallOfTheWallFreezesTheFightShowsTheLossAndStoresNothing) {
     EXPECT_EQ(childrenOfType<LoseLayer>(fight()), 1);
     EXPECT_EQ(user().getGold(), gold);
     EXPECT_EQ(user().getScore(953), 0);
-    EXPECT_TRUE(recorder.take().empty());
+    EXPECT_TRUE(recorder.m_events.take().empty());
     EXPECT_EQ(fighttest::count(sounds(), "effect sounds/fail.mp3"), 1);
 }
 
@@ -314,7 +314,7 @@ TEST_F(Fight, InTheEndlessCopyTheFallOfTheWallIsAWin) {
     EXPECT_TRUE(fight()->isGameOver());
     EXPECT_EQ(childrenOfType<WinLayer>(fight()), 1);
     EXPECT_EQ(childrenOfType<LoseLayer>(fight()), 0);
-    EXPECT_EQ(recorder.take(), std::vector<std::string>{"onWin 25"});
+    EXPECT_EQ(recorder.m_events.take(), std::vector<std::string>{"onWin 25"});
     fight()->getWallLayer()->beAttacked(10, 0, -1);
     fight()->onMineralIsTopTheGameLose();
     EXPECT_EQ(childrenOfType<WinLayer>(fight()), 1);
@@ -432,7 +432,7 @@ TEST_F(Fight, TheLevelAfterAWinIsPlayedInTheModeOfItsNumber) {
         fight()->onMonsterOver();
         settings()->selectedLevel += 1; // what the win popup's next button does first
         fight()->onNextCopyClick();
-        std::vector<std::string> calls = recorder.take();
+        std::vector<std::string> calls = recorder.m_events.take();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back(), line) << "from level " << settings()->selectedLevel - 1;
         engine::Director::getInstance().reset();
@@ -445,6 +445,6 @@ TEST_F(Fight, RestartAndExitGoToTheDelegate) {
     fight()->onRestartCopyClick();
     fight()->onLoseLayerRestartCopy();
     fight()->onMenuLayerRestartGame();
-    EXPECT_EQ(recorder.take(), (std::vector<std::string>{"onWin 951", "onRestartCopy 951 0",
+    EXPECT_EQ(recorder.m_events.take(), (std::vector<std::string>{"onWin 951", "onRestartCopy 951 0",
                                                          "onRestartCopy 951 0", "onRestartCopy 951 0"}));
 }

@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/FieldSandbox.h"
+#include "support/frame_steps.h"
 
 namespace fieldtest {
 
@@ -137,22 +138,11 @@ protected:
         return m_scene->getLayer();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Director::getInstance().mainLoop(1.0f / 60);
-        }
-    }
-    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
-
+    void frames(int n) { test_support::stepFrames(n); }
+    void seconds(double s) { test_support::stepSeconds(s); }
     // Runs frames until the predicate holds (at most `limit` seconds); true when it held.
     template <class Pred> bool runUntil(Pred pred, double limit) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (pred()) {
-                return true;
-            }
-            frames(1);
-        }
-        return pred();
+        return test_support::stepUntil(pred, limit);
     }
 
     // The first wave's monsters on the field: due at 2 s, created after the 2-second banner.

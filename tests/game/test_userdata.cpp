@@ -19,6 +19,7 @@
 #include "datapool/UserDataJson.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "support/store_file.h"
 
 namespace {
 
@@ -78,23 +79,7 @@ protected:
 
     // The value under `key` in the store file, read by a connection of its own (what a killed process would
     // leave); "" when absent.
-    std::string readStoreFile(const std::string& key) const {
-        sqlite3* db = nullptr;
-        std::string value;
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* select = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr) ==
-                SQLITE_OK) {
-                sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(select) == SQLITE_ROW) {
-                    value = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-                }
-            }
-            sqlite3_finalize(select);
-        }
-        sqlite3_close(db);
-        return value;
-    }
+    std::string readStoreFile(const std::string& key) const { return test_support::readStoreFile(path, key); }
 
     ConfigCopy copies;
     ConfigProp props;
