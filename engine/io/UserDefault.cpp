@@ -442,14 +442,10 @@ void UserDefault::checkpointerLoop(std::string path) {
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         }
         {
-            std::unique_lock<std::mutex> lock(m_checkpointMutex);
+            std::lock_guard<std::mutex> lock(m_checkpointMutex);
             m_checkpointRunning = false;
             ++m_checkpointsDone;
             m_checkpointWake.notify_all();
-            // Under a flood of flushes every commit asks again at once; a pause between checkpoints keeps the
-            // worker from syncing without end and from contending with the flushes for SQLite's locks.
-            m_checkpointWake.wait_for(lock, std::chrono::milliseconds(kCheckpointPauseMs),
-                                      [this] { return m_stopCheckpointer; });
         }
     }
     sqlite3_close(db);

@@ -72,8 +72,6 @@ public:
     // WAL pages past which a commit copies the WAL's tail itself: reached only when flushes follow each other
     // faster than the worker's checkpoints finish (the game flushes a few times a second at most).
     static constexpr int kWalLimitPages = 2048;
-    // Shortest time between two checkpoints of the worker.
-    static constexpr int kCheckpointPauseMs = 5;
     // Checkpoints the worker has finished since the store was opened (tests and benchmarks).
     int checkpointsDone() const;
     // Blocks until the worker has no checkpoint asked for or running (tests and benchmarks).

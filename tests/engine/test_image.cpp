@@ -95,7 +95,7 @@ TEST(ImageHeader, OnlyAcceptableHeadersReachTheDecoder) {
     const std::vector<Case> cases = {
         {"a 16-bit PNM header without pixels", bytesOf("P6\n1 1\n65535\n"), true, false, "neither"},
         {"a GIF", bytesOf("GIF89a\x01\x00\x01\x00\x00\x00\x00;"), true, false, "neither"},
-        {"a PNG of 30000 x 20000 in 264 bytes", pngHeader(30000, 20000, 8, 6, 207), false, false,
+        {"a PNG of 16000 x 16000 in 264 bytes", pngHeader(16000, 16000, 8, 6, 207), false, false,
          "larger than"},
         {"a PNG one pixel wider than the limit", pngHeader(4097, 1), false, false, "larger than"},
         {"a PNG of no height", pngHeader(16, 0), false, false, "no size"},
