@@ -1,14 +1,31 @@
 // The configuration store: the document frame of both configuration documents and the loading order.
 #include "datapool/DataPool.h"
 
+#include <cstring>
 #include <tinyxml.h>
 
+#include "engine/base/Log.h"
 #include "engine/io/MessageBox.h"
+#include "engine/io/XmlText.h"
 
 namespace {
 
 const TiXmlElement* firstTopElement(const TiXmlDocument& doc, const char* name) {
     return doc.FirstChildElement(name);
+}
+
+// Parses a configuration document. A document the parser reports as broken (cut off, malformed) counts as
+// unreadable like one without elements: a partly read document would load the tables before the damage and
+// leave the rest empty. The parser gets a padded copy, so text cut inside a character cannot make it read
+// past the end.
+bool parseDocument(TiXmlDocument& doc, const char* text, const char* name) {
+    engine::parseXmlText(doc, text, std::strlen(text), TIXML_DEFAULT_ENCODING);
+    if (doc.Error()) {
+        engine::log("DataPool: %s does not parse: %s (line %d, column %d)", name, doc.ErrorDesc(),
+                    doc.ErrorRow(), doc.ErrorCol());
+        return false;
+    }
+    return doc.RootElement() != nullptr;
 }
 
 } // namespace
@@ -41,8 +58,7 @@ bool DataPool::loadTablesFromXml(const char* text) {
         return false;
     }
     TiXmlDocument doc;
-    doc.Parse(text);
-    if (!doc.RootElement()) {
+    if (!parseDocument(doc, text, "basedata.xml")) {
         engine::messageBox("静态表读取发生错误", "error");
         return false;
     }
@@ -81,8 +97,7 @@ void DataPool::loadFromTextData(const char* text) {
         return;
     }
     TiXmlDocument doc;
-    doc.Parse(text);
-    if (!doc.RootElement()) {
+    if (!parseDocument(doc, text, "basetext.xml")) {
         engine::messageBox("字符配置表读取发生错误", "error");
         return;
     }

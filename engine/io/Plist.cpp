@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/XmlText.h"
 
 namespace engine {
 namespace {
@@ -353,8 +354,20 @@ bool readValue(const TiXmlElement* element, PlistValue& out, std::string& error,
 } // namespace
 
 std::unique_ptr<PlistValue> parsePlist(const std::string& xml, const std::string& nameForLog) {
+    return parsePlist(xml.data(), xml.size(), nameForLog);
+}
+
+std::unique_ptr<PlistValue> parsePlist(const char* data, size_t size, const std::string& nameForLog) {
+    // A property list is UTF-8 by definition; anything else (a cut-off character above all) is refused
+    // before the parser sees it.
+    const size_t bad = findInvalidUtf8(data, size);
+    if (bad != std::string::npos) {
+        log("Plist: cannot parse \"%s\": not UTF-8 text (a bad or cut-off character at byte %zu)",
+            nameForLog.c_str(), bad);
+        return nullptr;
+    }
     TiXmlDocument document;
-    document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    parseXmlText(document, data, size, TIXML_ENCODING_UTF8);
     if (document.Error()) {
         log("Plist: cannot parse \"%s\": %s (line %d)", nameForLog.c_str(), document.ErrorDesc(),
             document.ErrorRow());

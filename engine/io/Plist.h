@@ -85,7 +85,10 @@ private:
 // Parses an XML property list whose top value is a dictionary (root <plist> holding a <dict>, or a bare
 // <dict>). Any error (bad XML, wrong root, a malformed value) gives null and exactly one log line naming
 // nameForLog.
+// Text that is not UTF-8 (a character cut off by the end of the file included) is such an error.
 std::unique_ptr<PlistValue> parsePlist(const std::string& xml, const std::string& nameForLog);
+// The same for size bytes at data (which need no terminator).
+std::unique_ptr<PlistValue> parsePlist(const char* data, size_t size, const std::string& nameForLog);
 // Reads the asset through FileUtils and parses it. A missing or refused file gives null and one log line
 // naming it the first time (FileUtils logs each such name once); a broken one gives null and one line at
 // every call.

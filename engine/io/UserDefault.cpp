@@ -1,8 +1,10 @@
 // The key-value store on SQLite: memory first, one transaction per flush, corrupt files set aside.
 #include "engine/io/UserDefault.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
+#include <utility>
 
 #include "engine/base/Log.h"
 
@@ -71,16 +75,80 @@ std::string lowercase(std::string text) {
     return text;
 }
 
-// Errors that say nothing about the file's health: the file is left where it is.
-bool isTransient(int code) {
+// The only verdicts that say the file itself is bad: SQLite read it and found no database or a damaged one.
+// Every other failure (I/O errors, locks, memory, a database of another shape) leaves the file alone.
+bool saysFileIsCorrupt(int code) {
     const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
-// Renames path (and its -wal and -shm companions) to the first free "<path>.corrupt-N"; returns the new name
-// or
-// "" when the rename failed.
+const char* fileKindName(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
+}
+
+// What stands at the path before the open. SQLite is handed only a regular file, a link to one, or nothing
+// (it creates the file); anything else is refused without being opened, since opening a pipe or a device may
+// block or write into it.
+struct PathState {
+    bool exists = false;    ///< something (even a dangling link) is at the path
+    bool plainFile = false; ///< a regular file that is not a link: the only kind that may be set aside
+    dev_t device = 0;       ///< lstat identity of a plain file, to recognise it again before a rename
+    ino_t inode = 0;        ///< ditto
+    std::string refusal;    ///< why the path may not be opened at all ("" when it may)
+};
+
+PathState inspectPath(const std::string& path) {
+    PathState state;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        return state; // nothing there: SQLite creates the file
+    }
+    state.exists = true;
+    if (S_ISREG(link.st_mode)) {
+        state.plainFile = true;
+        state.device = link.st_dev;
+        state.inode = link.st_ino;
+        return state;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+        state.refusal = std::string("it is ") + fileKindName(link.st_mode);
+        return state;
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        state.refusal = "it is a link to nothing (" + std::string(std::strerror(errno)) + ")";
+    } else if (!S_ISREG(target.st_mode)) {
+        state.refusal = std::string("it is a link to ") + fileKindName(target.st_mode);
+    }
+    return state;
+}
+
+// True when the path still names the very plain file inspected before the open.
+bool stillThePlainFile(const std::string& path, const PathState& before) {
+    struct stat now {};
+    return before.plainFile && ::lstat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) &&
+           now.st_dev == before.device && now.st_ino == before.inode;
+}
+
+bool isPlainFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Renames path (and its -wal and -shm companions when they are plain files) to the first free
+// "<path>.corrupt-N"; returns the new name or "" when the rename failed.
 std::string setAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
         const std::string aside = path + ".corrupt-" + std::to_string(n);
@@ -91,13 +159,24 @@ std::string setAside(const std::string& path) {
             return std::string();
         }
         for (const char* companion : {"-wal", "-shm"}) {
-            if (pathExists(path + companion)) {
+            if (isPlainFile(path + companion)) {
                 std::rename((path + companion).c_str(), (aside + companion).c_str());
             }
         }
         return aside;
     }
     return std::string();
+}
+
+// The checkpoint worker's connection holds SQLite's locks for microseconds at a time (reading the WAL index,
+// moving read marks), so a flush that meets one retries for a moment instead of failing. Anything that holds
+// the file longer (another process writing) still makes the flush fail, after about 2 ms.
+int waitBriefly(void*, int attempts) {
+    if (attempts >= 40) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    return 1;
 }
 
 } // namespace
@@ -130,27 +209,30 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
         return fail(rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    // quick_check first: it reads the header, so a file that is not a database fails here.
+    // quick_check first: it reads the header, so a file that is not a database fails here. Its verdict is
+    // copied while the statement still owns it.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string verdict;
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(3)", -1, &check, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* verdict = sqlite3_column_text(check, 0);
-            if (!verdict || std::strcmp(reinterpret_cast<const char*>(verdict), "ok") != 0) {
-                sqlite3_finalize(check);
-                code = SQLITE_CORRUPT;
-                error = std::string("integrity check: ") +
-                        (verdict ? reinterpret_cast<const char*>(verdict) : "no answer");
-                closeDb();
-                return false;
+        while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
+            const unsigned char* row = sqlite3_column_text(check, 0);
+            if (!verdict.empty()) {
+                verdict += "; ";
             }
-            rc = SQLITE_OK;
+            verdict += row ? reinterpret_cast<const char*>(row) : "no answer";
         }
+        std::replace(verdict.begin(), verdict.end(), '\n', ' '); // one log line
     }
     sqlite3_finalize(check);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE) {
         return fail(rc);
+    }
+    if (verdict != "ok") {
+        code = SQLITE_CORRUPT;
+        error = "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
+        closeDb();
+        return false;
     }
     // Load every row before anything is written, so that a file set aside is exactly what was found. A table
     // of another shape makes this fail and the file counts as unreadable.
@@ -215,6 +297,11 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
         }
     }
 
+    // Commits report the WAL's size here; the hook also replaces SQLite's automatic checkpoint, which would
+    // otherwise copy the WAL back and sync the file inside the flush that crosses its threshold.
+    sqlite3_wal_hook(m_db, &UserDefault::onWalCommit, this);
+    sqlite3_busy_handler(m_db, &waitBriefly, nullptr);
+
     // Values from the file, then the changes made in memory before the open (they win and stay pending).
     for (const auto& key : m_pending) {
         auto it = m_values.find(key);
@@ -241,22 +328,32 @@ bool UserDefault::open(const std::string& path) {
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ec);
     }
-    const bool existed = pathExists(path);
+    const PathState before = inspectPath(path);
+    if (!before.refusal.empty()) {
+        log("UserDefault: \"%s\" is not a store file (%s); it is left alone and values are kept in memory "
+            "only",
+            path.c_str(), before.refusal.c_str());
+        m_saidMemoryOnly = true;
+        return false;
+    }
     std::string error;
     int code = SQLITE_OK;
     if (openFile(path, error, code)) {
         m_saidMemoryOnly = false;
+        startCheckpointer();
         return true;
     }
-    if (existed && !isTransient(code)) {
-        const std::string aside = setAside(path);
-        if (!aside.empty()) {
+    if (before.exists && saysFileIsCorrupt(code)) {
+        if (!stillThePlainFile(path, before)) {
+            error += "; not set aside: only a regular file is";
+        } else if (const std::string aside = setAside(path); !aside.empty()) {
             log("UserDefault: \"%s\" is not a readable store (%s); set aside as \"%s\", starting a fresh "
                 "store",
                 path.c_str(), error.c_str(), aside.c_str());
             std::string retryError;
             if (openFile(path, retryError, code)) {
                 m_saidMemoryOnly = false;
+                startCheckpointer();
                 return true;
             }
             error = retryError;
@@ -264,12 +361,112 @@ bool UserDefault::open(const std::string& path) {
             error += "; could not set it aside: " + std::string(std::strerror(errno));
         }
     }
-    log("UserDefault: cannot open \"%s\" (%s); values are kept in memory only", path.c_str(), error.c_str());
+    log("UserDefault: cannot open \"%s\" (%s, code %d); the file is left as it is and values are kept in "
+        "memory only",
+        path.c_str(), error.c_str(), code);
     m_saidMemoryOnly = true;
     return false;
 }
 
+// ---- the checkpoint worker --------------------------------------------------------------------------------
+
+int UserDefault::onWalCommit(void* self, sqlite3* db, const char*, int pages) {
+    if (pages >= kWalLimitPages) {
+        // Flushes come back to back faster than the worker's checkpoints finish, so the WAL never gets fully
+        // copied at a moment when no flush is writing and cannot restart. Copy the tail here, once: the
+        // worker has copied nearly everything already, and the next flush starts the WAL from its beginning.
+        // Busy (the worker is inside a checkpoint) just means: try again at the next commit.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    if (pages >= kCheckpointPages) {
+        auto* store = static_cast<UserDefault*>(self);
+        std::lock_guard<std::mutex> lock(store->m_checkpointMutex);
+        if (!store->m_checkpointWanted) {
+            store->m_checkpointWanted = true;
+            store->m_checkpointWake.notify_all();
+        }
+    }
+    return SQLITE_OK;
+}
+
+void UserDefault::startCheckpointer() {
+    stopCheckpointer();
+    {
+        std::lock_guard<std::mutex> lock(m_checkpointMutex);
+        m_checkpointWanted = false;
+        m_checkpointRunning = false;
+        m_stopCheckpointer = false;
+        m_checkpointsDone = 0;
+    }
+    m_checkpointer = std::thread(&UserDefault::checkpointerLoop, this, m_path);
+}
+
+void UserDefault::stopCheckpointer() {
+    if (!m_checkpointer.joinable()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_checkpointMutex);
+        m_stopCheckpointer = true;
+        m_checkpointWake.notify_all();
+    }
+    m_checkpointer.join();
+}
+
+// Runs on the worker: waits for a request and checkpoints passively, which never blocks the main
+// connection's writes (it copies what was committed when it started; a later request copies the rest). It
+// logs nothing (the log belongs to the main thread); a failed checkpoint is simply asked for again by the
+// next commit, since the WAL stays past the threshold.
+void UserDefault::checkpointerLoop(std::string path) {
+    sqlite3* db = nullptr;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_checkpointMutex);
+            m_checkpointWake.wait(lock, [this] { return m_checkpointWanted || m_stopCheckpointer; });
+            if (m_stopCheckpointer) {
+                break;
+            }
+            m_checkpointWanted = false;
+            m_checkpointRunning = true;
+        }
+        if (!db) {
+            if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+            } else {
+                sqlite3_close(db);
+                db = nullptr;
+            }
+        }
+        if (db) {
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_checkpointMutex);
+            m_checkpointRunning = false;
+            ++m_checkpointsDone;
+            m_checkpointWake.notify_all();
+        }
+    }
+    sqlite3_close(db);
+}
+
+int UserDefault::checkpointsDone() const {
+    std::lock_guard<std::mutex> lock(m_checkpointMutex);
+    return m_checkpointsDone;
+}
+
+void UserDefault::waitForCheckpointsForTests() {
+    std::unique_lock<std::mutex> lock(m_checkpointMutex);
+    m_checkpointWake.wait(lock, [this] {
+        return !m_checkpointer.joinable() || m_stopCheckpointer ||
+               (!m_checkpointWanted && !m_checkpointRunning);
+    });
+}
+
 void UserDefault::closeDb() {
+    // The worker's connection goes first, so the main one is the last and its close checkpoints the rest.
+    stopCheckpointer();
     for (sqlite3_stmt** stmt : {&m_upsert, &m_begin, &m_commit}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;

@@ -1,8 +1,11 @@
 // The key-value store: typed values by key, kept in memory and written to one SQLite file by flush().
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 struct sqlite3;
@@ -25,9 +28,19 @@ namespace engine {
 // Before open(), or when open() fails, the store works in memory only and says so once in the log; flush()
 // then returns false and keeps the changes, and a later successful open() writes them into the file at its
 // next flush (values from the file are loaded first, the pending changes win). A failed flush (disk full,
-// read-only, locked) keeps the changes pending, writes one log line and is retried at the next flush. A file
-// that is not a readable database is renamed aside ("<path>.corrupt-1", "-2", ...; never deleted) with one
-// log line, and a fresh store starts. Main thread only.
+// read-only, locked) keeps the changes pending, writes one log line and is retried at the next flush.
+//
+// What open() may do to the thing at the path: only a regular file (not a link) that SQLite itself reports as
+// not a database or corrupt (or that fails the integrity check) is renamed aside ("<path>.corrupt-1", "-2",
+// ...; never deleted) with one log line, and a fresh store starts. Anything else is never moved or changed:
+// an I/O error (a full disk, no permission), a folder, a device, a link to something that is not a regular
+// file, or a database of another shape leaves the store in memory with one log line saying why.
+//
+// The WAL is not checkpointed inside a flush (that would sync the file in the middle of a frame): a worker
+// thread with a connection of its own checkpoints it passively whenever it has grown past kCheckpointPages
+// pages, and closing the store checkpoints what is left. Only a flood of back-to-back flushes that outruns
+// the worker makes a flush copy the WAL's tail itself (kWalLimitPages), which keeps the WAL bounded. Main
+// thread only (the worker touches nothing but its own connection).
 class UserDefault {
 public:
     static UserDefault& getInstance();
@@ -54,6 +67,16 @@ public:
     bool flush();
     size_t pendingCount() const { return m_pending.size(); }
 
+    // WAL pages after which a commit asks the worker for a checkpoint (1 MiB at the default page size).
+    static constexpr int kCheckpointPages = 256;
+    // WAL pages past which a commit copies the WAL's tail itself: reached only when flushes follow each other
+    // faster than the worker's checkpoints finish (the game flushes a few times a second at most).
+    static constexpr int kWalLimitPages = 2048;
+    // Checkpoints the worker has finished since the store was opened (tests and benchmarks).
+    int checkpointsDone() const;
+    // Blocks until the worker has no checkpoint asked for or running (tests and benchmarks).
+    void waitForCheckpointsForTests();
+
     // Closes the file without flushing and forgets every value and the once-only log flags (tests).
     void resetForTests();
     // Runs SQL on the open connection (tests simulate full, read-only or locked files with pragmas).
@@ -75,6 +98,11 @@ private:
     bool openFile(const std::string& path, std::string& error, int& code);
     bool flushInternal(bool logFailure);
     void closeDb();
+    // The checkpoint worker: started after a good open, stopped (and joined) before the connection closes.
+    void startCheckpointer();
+    void stopCheckpointer();
+    void checkpointerLoop(std::string path);
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
     void set(const std::string& key, Kind kind, std::string text);
     const Entry* find(const std::string& key) const;
     void noteMemoryOnly();
@@ -87,6 +115,14 @@ private:
     std::unordered_map<std::string, Entry> m_values; ///< every known value
     std::set<std::string> m_pending; ///< keys changed since the last good flush (sorted: stable order)
     bool m_saidMemoryOnly = false;   ///< the memory-only notice was logged
+
+    std::thread m_checkpointer;               ///< the checkpoint worker, joinable while a file is open
+    mutable std::mutex m_checkpointMutex;     ///< guards the four fields below
+    std::condition_variable m_checkpointWake; ///< signals a request, the stop, or a finished checkpoint
+    bool m_checkpointWanted = false;          ///< a commit left the WAL past kCheckpointPages
+    bool m_checkpointRunning = false;         ///< the worker is inside a checkpoint
+    bool m_stopCheckpointer = false;          ///< the worker must end
+    int m_checkpointsDone = 0;                ///< checkpoints finished since the open
 };
 
 } // namespace engine

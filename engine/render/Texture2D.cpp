@@ -21,23 +21,24 @@ Texture2D::~Texture2D() {
     }
 }
 
-bool Texture2D::initWithImageData(const unsigned char* data, size_t size) {
+bool Texture2D::initWithImageData(const unsigned char* data, size_t size, bool allowJpeg) {
     std::vector<uint8_t> rgba;
     int w = 0;
     int h = 0;
-    if (!decodeImage(data, size, rgba, w, h)) {
+    if (!decodeImage(data, size, rgba, w, h, allowJpeg)) {
         return false;
     }
     return initWithPixels(std::move(rgba), w, h, false);
 }
 
-bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes) {
+bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes, bool allowJpeg) {
     int w = 0;
     int h = 0;
-    if (!probeImage(bytes.data(), bytes.size(), w, h) || w > INT_MAX / 4 / h) {
+    if (!probeImage(bytes.data(), bytes.size(), w, h, allowJpeg) || w > INT_MAX / 4 / h) {
         return false;
     }
     m_encoded = std::move(bytes);
+    m_allowJpeg = allowJpeg;
     m_pixels.clear();
     m_width = w;
     m_height = h;
@@ -64,7 +65,8 @@ void Texture2D::decodeKeptImage() const {
     std::vector<uint8_t> rgba;
     int w = 0;
     int h = 0;
-    if (!decodeImage(m_encoded.data(), m_encoded.size(), rgba, w, h) || w != m_width || h != m_height) {
+    if (!decodeImage(m_encoded.data(), m_encoded.size(), rgba, w, h, m_allowJpeg) || w != m_width ||
+        h != m_height) {
         // The header promised a picture the data does not hold: show it transparent rather than fail later.
         log("Texture2D: %s is damaged; drawn transparent", m_path.empty() ? "an image" : m_path.c_str());
         m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);

@@ -25,12 +25,14 @@ public:
     Texture2D() = default;
     ~Texture2D() override;
 
-    // Decodes PNG or JPG bytes; false when they are not an image.
-    bool initWithImageData(const unsigned char* data, size_t size);
-    // Keeps PNG or JPG bytes and reads only their size; the pixels are decoded when first asked for (most
-    // headless runs never draw, and a screen that loads a sheet may never show half of it). False when the
-    // bytes do not start like an image.
-    bool initWithEncodedImage(std::vector<uint8_t> bytes);
+    // Decodes PNG bytes (or JPEG ones when allowJpeg); false when they are not such an image.
+    bool initWithImageData(const unsigned char* data, size_t size, bool allowJpeg = false);
+    // Keeps PNG bytes (or JPEG ones when allowJpeg: the file's name ends in .jpg) and reads only their
+    // header; the pixels are decoded when first asked for (most headless runs never draw, and a screen that
+    // loads a sheet may never show half of it). False when the header is refused (see probeImage). Bytes
+    // whose header reads well but whose data does not decode, or could not hold the declared size, are drawn
+    // transparent with one log line.
+    bool initWithEncodedImage(std::vector<uint8_t> bytes, bool allowJpeg = false);
     // Takes RGBA pixels, top row first; false when the sizes do not match.
     bool initWithPixels(std::vector<uint8_t> rgba, int width, int height, bool premultipliedAlpha = false);
     // Replaces the pixels (a label that re-rasterises); the backend uploads them again.
@@ -63,6 +65,7 @@ private:
     mutable std::vector<uint8_t> m_encoded; ///< image bytes the pixels decode from (empty for made pixels)
     int m_width = 0;                        ///< pixels across
     int m_height = 0;                       ///< pixels down
+    bool m_allowJpeg = false;               ///< m_encoded may be a JPEG
     bool m_premultiplied = false;           ///< colour channels already multiplied by alpha
     unsigned m_revision = 1;                ///< changes with every new set of pixels
     std::string m_path;                     ///< resolved file path, empty for textures made in memory

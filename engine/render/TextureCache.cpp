@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
 
 namespace engine {
 
@@ -35,9 +36,14 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     RefPtr<Texture2D> texture;
     texture.reset(new Texture2D());
     texture->release(); // the RefPtr holds the only reference
-    if (bytes.empty() || !texture->initWithEncodedImage(std::move(bytes))) {
+    const bool allowJpeg = imageNameAllowsJpeg(name);
+    std::string reason = "empty file";
+    int width = 0;
+    int height = 0;
+    if (bytes.empty() || !probeImage(bytes.data(), bytes.size(), width, height, allowJpeg, &reason) ||
+        !texture->initWithEncodedImage(std::move(bytes), allowJpeg)) {
         if (m_loggedBad.insert(path).second) {
-            log("TextureCache: %s is not a readable PNG or JPG image", name.c_str());
+            log("TextureCache: %s is not a readable PNG or JPG image (%s)", name.c_str(), reason.c_str());
         }
         return nullptr;
     }

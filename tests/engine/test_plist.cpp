@@ -7,11 +7,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tinyxml.h>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
+#include "engine/io/XmlText.h"
+#include "support/guarded_text.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -145,6 +148,87 @@ TEST(Plist, ReportsEachBadDocumentWithNullAndExactlyOneLineNamingIt) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("bad-one.plist"), std::string::npos) << log.lines[0];
     }
+}
+
+// The document that made the parser read past the end of its buffer: 32 bytes ending in the lead byte of a
+// three-byte character.
+const std::string kCutCharacter = std::string("<plist><string>abcdefghijklmnop") + '\xE7';
+
+TEST(Plist, TextCutInsideACharacterOrNotUtf8IsRefusedWithOneClearLine) {
+    ASSERT_EQ(kCutCharacter.size(), 32u);
+    struct Case {
+        const char* why;
+        std::string xml;
+    };
+    const std::vector<Case> cases = {
+        {"cut after a lead byte", kCutCharacter},
+        {"cut after two of three bytes", "<plist><dict><key>k</key><string>\xE6\x97"},
+        {"cut after three of four bytes", "<plist><dict><key>k</key><string>\xF0\x9F\x98"},
+        {"a stray continuation byte", "<plist><dict><key>\x80</key><string>x</string></dict></plist>"},
+        {"an overlong form", "<plist><dict><key>\xC0\xAF</key><string>x</string></dict></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Without a terminator, right before an unreadable page: a read past the end faults.
+        test_support::GuardedText guarded(c.xml);
+        ASSERT_NE(guarded.data(), nullptr);
+        LogCapture log;
+        EXPECT_EQ(engine::parsePlist(guarded.data(), guarded.size(), "cut.plist"), nullptr);
+        EXPECT_EQ(engine::parsePlist(c.xml, "cut.plist"), nullptr);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[0].find("\"cut.plist\": not UTF-8 text"), std::string::npos) << log.lines[0];
+    }
+    auto good =
+        engine::parsePlist("<plist><dict><key>\xC3\xBCn\xC3\xAF</key><string>\xE6\x97\xA5\xF0\x9F\x98\x80"
+                           "</string></dict></plist>",
+                           "good.plist");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->getString("\xC3\xBCn\xC3\xAF"), "\xE6\x97\xA5\xF0\x9F\x98\x80");
+}
+
+TEST(XmlText, FindsTheFirstByteThatIsNotWellFormedUtf8) {
+    struct Case {
+        std::string text;
+        size_t expected;
+    };
+    const size_t none = std::string::npos;
+    const std::vector<Case> cases = {
+        {"plain", none},
+        {"\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80", none}, // two, three and four bytes
+        {"\xEF\xBB\xBF<a/>", none},                     // a byte order mark
+        {"ab\xE6\x97", 2},                              // cut off
+        {"ab\xE6\x41\x41", 2},                          // continuation missing
+        {"\x80", 0},                                    // stray continuation
+        {"a\xC1\xBF", 1},                               // overlong two bytes
+        {"\xE0\x80\xAF", 0},                            // overlong three bytes
+        {"\xED\xA0\x80", 0},                            // surrogate
+        {"\xF4\x90\x80\x80", 0},                        // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0},                        // never used
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::findInvalidUtf8(c.text.data(), c.text.size()), c.expected) << c.text;
+    }
+}
+
+// The pad is what keeps the parser inside its buffer: straight from an unpadded buffer it reads past the end
+// (the guard page makes that a fault), through parseXmlText it stops with an error.
+TEST(XmlText, ThePaddedCopyKeepsTheParserInsideTheText) {
+    for (const char* cut : {"\xE7", "\xE6\x97", "\xF0\x9F\x98"}) {
+        const std::string text = "<plist><string>abcdefghijklmnop" + std::string(cut);
+        test_support::GuardedText guarded(text);
+        ASSERT_NE(guarded.data(), nullptr);
+        TiXmlDocument doc;
+        engine::parseXmlText(doc, guarded.data(), guarded.size(), TIXML_ENCODING_UTF8);
+        EXPECT_TRUE(doc.Error());
+    }
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            test_support::GuardedText unpadded(kCutCharacter + '\0');
+            TiXmlDocument doc;
+            doc.Parse(unpadded.data(), nullptr, TIXML_ENCODING_UTF8);
+        },
+        "");
 }
 
 TEST(Plist, AcceptsABareDictionaryRoot) {

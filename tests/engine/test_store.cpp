@@ -1,13 +1,20 @@
 // The key-value store: typed values, reopen, memory-only mode, failed flushes kept pending, corrupt files set
-// aside, and a killed writer leaving the last flushed values.
+// aside while I/O errors and things that are not store files are left alone, the WAL checkpointed off the
+// main thread, and a killed writer leaving the last flushed values. Run alone with
+// `engine_tests --gtest_filter='Store*'`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -27,6 +34,56 @@ namespace {
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The default VFS with one change: mapping the shared-memory (-shm) file fails as it does when the disk is
+// full (SQLITE_IOERR_SHMSIZE). Installed as the default VFS while alive, so it holds for root as well.
+class FullDiskShmVfs {
+public:
+    FullDiskShmVfs() : m_real(sqlite3_vfs_find(nullptr)), m_vfs(*m_real) {
+        m_vfs.zName = "gemwall-full-disk-shm";
+        m_vfs.pAppData = this;
+        m_vfs.pNext = nullptr;
+        m_vfs.xOpen = &FullDiskShmVfs::open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~FullDiskShmVfs() { sqlite3_vfs_unregister(&m_vfs); }
+    FullDiskShmVfs(const FullDiskShmVfs&) = delete;
+    FullDiskShmVfs& operator=(const FullDiskShmVfs&) = delete;
+
+private:
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<FullDiskShmVfs*>(vfs->pAppData);
+        const int rc = self->m_real->xOpen(self->m_real, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && file->pMethods != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0) {
+            self->m_methods = *file->pMethods;
+            self->m_methods.xShmMap = &FullDiskShmVfs::shmMap;
+            file->pMethods = &self->m_methods;
+        }
+        return rc;
+    }
+    static int shmMap(sqlite3_file*, int, int, int, void volatile** page) {
+        *page = nullptr;
+        return SQLITE_IOERR_SHMSIZE;
+    }
+
+    sqlite3_vfs* m_real;          // the VFS it wraps
+    sqlite3_vfs m_vfs;            // the copy registered as the default
+    sqlite3_io_methods m_methods; // the real file methods with the failing mapping
+};
+
+// Overwrites bytes of a file in place.
+void overwrite(const fs::path& path, std::streamoff offset, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The page size recorded in a database file's header (bytes 16-17, big-endian; 1 means 65536).
+int pageSizeOf(const fs::path& path) {
+    const std::string header = readAll(path).substr(0, 100);
+    const int size = (static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]);
+    return size == 1 ? 65536 : size;
 }
 
 class StoreTest : public ::testing::Test {
@@ -242,45 +299,209 @@ TEST_F(StoreTest, AFailedFlushKeepsItsChangesAndSucceedsOnceTheCauseIsGone) {
     }
 }
 
-TEST_F(StoreTest, AnUnreadableFileIsSetAsideUntouchedAndAFreshStoreStarts) {
-    // A file of garbage bytes, and a real database whose table has another shape.
-    auto writeGarbage = [&]() {
-        std::string garbage;
-        for (int i = 0; i < 8192; ++i) {
-            garbage += static_cast<char>((i * 7919 + 13) % 251);
-        }
-        std::ofstream(path, std::ios::binary) << garbage;
-        return garbage;
-    };
-    auto writeForeignDatabase = [&]() {
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            fs::remove(path + suffix);
-        }
-        sqlite3* db = nullptr;
-        sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE kv(a INTEGER); INSERT INTO kv VALUES(1);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        return readAll(path);
-    };
-    const std::vector<std::string> bad = {writeGarbage()};
-    LogCapture log;
-    ASSERT_TRUE(store().open(path));
-    EXPECT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(path + ".corrupt-1"), std::string::npos) << log.lines[0];
-    EXPECT_TRUE(readAll(path + ".corrupt-1") == bad[0]) << "set aside byte for byte, never deleted";
-    EXPECT_EQ(store().getIntegerForKey("anything", -1), -1);
-    store().setIntegerForKey("fresh", 5);
-    EXPECT_TRUE(store().flush());
+// A store written through the store itself, large enough to have several pages; closed afterwards.
+void writeStoreOfSeveralPages(const std::string& path) {
+    UserDefault& s = UserDefault::getInstance();
+    ASSERT_TRUE(s.open(path));
+    for (int i = 0; i < 300; ++i) {
+        s.setStringForKey("key" + std::to_string(i), std::string(50, 'v'));
+    }
+    ASSERT_TRUE(s.flush());
+    s.close();
+    s.resetForTests();
+}
 
-    store().resetForTests();
-    const std::string foreign = writeForeignDatabase();
-    ASSERT_TRUE(store().open(path));
-    EXPECT_TRUE(readAll(path + ".corrupt-2") == foreign) << "the next one takes the next free suffix";
-    EXPECT_TRUE(readAll(path + ".corrupt-1") == bad[0]);
-    EXPECT_EQ(store().getIntegerForKey("fresh", -1), -1);
+TEST_F(StoreTest, AnUnreadableFileIsSetAsideUntouchedAndAFreshStoreStarts) {
+    // A file of garbage bytes (not a database), then a good store with eight bytes of page 3 overwritten
+    // (corrupt: the integrity check names the page).
+    std::string garbage;
+    for (int i = 0; i < 8192; ++i) {
+        garbage += static_cast<char>((i * 7919 + 13) % 251);
+    }
+    std::ofstream(path, std::ios::binary) << garbage;
+    {
+        LogCapture log;
+        ASSERT_TRUE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(path + ".corrupt-1"), std::string::npos) << log.lines[0];
+        EXPECT_TRUE(readAll(path + ".corrupt-1") == garbage) << "set aside byte for byte, never deleted";
+        EXPECT_EQ(store().getIntegerForKey("anything", -1), -1);
+        store().setIntegerForKey("fresh", 5);
+        EXPECT_TRUE(store().flush());
+        store().resetForTests();
+    }
+
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(path + suffix);
+    }
+    writeStoreOfSeveralPages(path);
+    const int pageSize = pageSizeOf(path);
+    ASSERT_GE(fs::file_size(path), static_cast<uintmax_t>(3 * pageSize));
+    overwrite(path, 2 * pageSize, std::string(8, '\xff'));
+    const std::string damaged = readAll(path);
+    {
+        LogCapture log;
+        ASSERT_TRUE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("integrity check: "), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("Page 3"), std::string::npos)
+            << "the verdict is quoted: " << log.lines[0];
+        EXPECT_NE(log.lines[0].find(path + ".corrupt-2"), std::string::npos) << "the next free suffix";
+    }
+    EXPECT_TRUE(readAll(path + ".corrupt-2") == damaged);
+    EXPECT_TRUE(readAll(path + ".corrupt-1") == garbage);
+    EXPECT_EQ(store().getStringForKey("key1", "none"), "none");
     store().setIntegerForKey("fresh", 6);
     reopen();
     EXPECT_EQ(store().getIntegerForKey("fresh", -1), 6);
+}
+
+// The disk filled up since the last launch: SQLite cannot map the shared-memory file of a good store.
+TEST_F(StoreTest, AnIoErrorAtOpenLeavesAHealthySaveUntouchedForTheNextLaunch) {
+    ASSERT_TRUE(store().open(path));
+    store().setIntegerForKey("user_gold", 750);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    store().resetForTests();
+    const std::string saved = readAll(path);
+    ASSERT_FALSE(saved.empty());
+
+    {
+        FullDiskShmVfs fullDisk;
+        LogCapture log;
+        EXPECT_FALSE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("in memory only"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(log.lines[0].find("set aside"), std::string::npos) << log.lines[0];
+        store().setIntegerForKey("user_gold", 800);
+        EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 800) << "the game runs on in memory";
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(log.lines.size(), 1u) << "said once";
+    }
+    EXPECT_TRUE(readAll(path) == saved) << "the save is left as it was";
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+
+    store().resetForTests(); // the next launch, with room on the disk again
+    LogCapture log;
+    ASSERT_TRUE(store().open(path));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 750);
+}
+
+// Every case puts something at the store's path that is not a store file SQLite judged corrupt; each is
+// left exactly as it was, and the store runs in memory. (A null device and a pipe of the test's own stand
+// in for device nodes; the null device needs root and is skipped otherwise.)
+TEST_F(StoreTest, WhatIsNotACorruptStoreFileAtThePathIsNeverMoved) {
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false: the case cannot be set up here
+        const char* says;           // part of the log line
+    };
+    const fs::path target = dir / "target";
+    auto garbageFile = [](const fs::path& at) {
+        std::ofstream(at, std::ios::binary) << std::string(4096, 'x');
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [&] { return fs::create_directory(path); }, "it is a folder"},
+        {"a link to a folder",
+         [&] {
+             fs::create_directory(target);
+             fs::create_symlink(target, path);
+             return true;
+         },
+         "it is a link to a folder"},
+        {"a link to a pipe",
+         [&] { return ::mkfifo(target.c_str(), 0600) == 0 && (fs::create_symlink(target, path), true); },
+         "it is a link to a pipe"},
+        {"a link to a null device",
+         [&] {
+             return ::mknod(target.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+                    (fs::create_symlink(target, path), true);
+         },
+         "it is a link to a device"},
+        {"a link to a file of garbage",
+         [&] {
+             garbageFile(target);
+             fs::create_symlink(target, path);
+             return true;
+         },
+         "only a regular file is"},
+        {"a link to nothing", [&] { return (fs::create_symlink(target, path), true); }, "a link to nothing"},
+        {"a database of another shape",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE kv(a INTEGER); INSERT INTO kv VALUES(1);", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+             return true;
+         },
+         "no such column"},
+    };
+    // Every entry of the folder with its kind, its link target and its bytes.
+    auto snapshot = [&]() {
+        std::vector<std::string> entries;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const fs::file_status status = fs::symlink_status(entry.path());
+            std::string line =
+                entry.path().filename().string() + " " + std::to_string(static_cast<int>(status.type()));
+            if (fs::is_symlink(status)) {
+                line += " -> " + fs::read_symlink(entry.path()).string();
+            } else if (fs::is_regular_file(status)) {
+                line += " " + readAll(entry.path());
+            }
+            entries.push_back(line);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store().resetForTests();
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            fs::remove_all(entry.path());
+        }
+        if (!c.make()) {
+            std::cout << "skipped: " << c.what << " cannot be made here\n";
+            continue;
+        }
+        const std::vector<std::string> before = snapshot();
+        LogCapture log;
+        EXPECT_FALSE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find(c.says), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("in memory only"), std::string::npos) << log.lines[0];
+        store().setIntegerForKey("user_gold", 5);
+        EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 5);
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(snapshot(), before) << "nothing renamed, created or written";
+    }
+}
+
+// Flushes back to back, far faster than the game saves: the worker checkpoints, the WAL stays bounded, and
+// everything written is there after a reopen.
+TEST_F(StoreTest, TheWalIsCheckpointedOffTheFlushAndStaysBounded) {
+    ASSERT_TRUE(store().open(path));
+    uintmax_t walMax = 0;
+    for (int round = 1; round <= 6000; ++round) {
+        for (int i = 0; i < 20; ++i) {
+            store().setStringForKey("key" + std::to_string(i), std::to_string(round) + std::string(60, 'p'));
+        }
+        ASSERT_TRUE(store().flush()) << "round " << round;
+        std::error_code ec;
+        const uintmax_t wal = fs::file_size(path + "-wal", ec);
+        walMax = std::max(walMax, ec ? 0 : wal);
+    }
+    store().waitForCheckpointsForTests();
+    EXPECT_GE(store().checkpointsDone(), 1);
+    const int pageSize = pageSizeOf(path);
+    // The limit, plus the frames of the flushes that may follow while a checkpoint is busy.
+    EXPECT_LE(walMax, static_cast<uintmax_t>(UserDefault::kWalLimitPages * 2) * (pageSize + 24)) << walMax;
+    store().close();
+    EXPECT_FALSE(fs::exists(path + "-wal")) << "closing checkpoints the rest";
+    store().resetForTests();
+    ASSERT_TRUE(store().open(path));
+    EXPECT_EQ(store().getStringForKey("key19", ""), "6000" + std::string(60, 'p'));
 }
 
 TEST_F(StoreTest, AWriterKilledMidwayLeavesItsLastFlushedValuesAndAHealthyFile) {

@@ -16,23 +16,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The first byte chooses whether JPEG is allowed (a name ending in .jpg); the rest is the file.
+    if (size == 0) {
+        return 0;
+    }
+    const bool allowJpeg = (data[0] & 1) != 0;
+    ++data;
+    --size;
     int probeWidth = 0;
     int probeHeight = 0;
-    const bool probed = engine::probeImage(data, size, probeWidth, probeHeight);
-    // The fuzzer's memory limit is not a fault of ours: leave giant pictures to the limit checks.
-    if (probed && static_cast<long long>(probeWidth) * probeHeight > 4096LL * 4096) {
-        return 0;
+    const bool probed = engine::probeImage(data, size, probeWidth, probeHeight, allowJpeg);
+    // The header check bounds every accepted picture.
+    if (probed && (probeWidth <= 0 || probeHeight <= 0 || probeWidth > engine::kMaxImageSide ||
+                   probeHeight > engine::kMaxImageSide)) {
+        std::abort();
     }
     std::vector<uint8_t> rgba;
     int width = 0;
     int height = 0;
-    if (engine::decodeImage(data, size, rgba, width, height)) {
-        if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+    if (engine::decodeImage(data, size, rgba, width, height, allowJpeg)) {
+        if (!probed || width != probeWidth || height != probeHeight ||
+            rgba.size() != static_cast<size_t>(width) * height * 4) {
             std::abort();
         }
     }
     engine::Texture2D* texture = new engine::Texture2D();
-    if (texture->initWithEncodedImage(std::vector<uint8_t>(data, data + size))) {
+    if (texture->initWithEncodedImage(std::vector<uint8_t>(data, data + size), allowJpeg)) {
         const std::vector<uint8_t>& pixels = texture->getPixels();
         if (!pixels.empty() && pixels.size() != static_cast<size_t>(texture->getPixelsWide()) *
                                                     static_cast<size_t>(texture->getPixelsHigh()) * 4) {

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/MessageBox.h"
 #include "engine/io/UserDefault.h"
+#include "support/guarded_text.h"
 
 namespace {
 
@@ -493,4 +494,54 @@ TEST_F(DataPoolFrame, ShippedDataChainsCopiesOneToTwentyTwoAndGrowsHarder) {
     EXPECT_EQ(pool.m_mapDataManager.getMapDataList().size(), 3u);
     pool.loadFromTextData(readSourceFile("assets/basetext.xml").c_str());
     EXPECT_FALSE(pool.m_configText.m_items.empty());
+}
+
+// ---- broken documents
+
+// A document the parser reports as broken is as unreadable as one without elements: the error box, and no
+// table from it, even from the part before the damage.
+TEST_F(DataPoolFrame, ABrokenDocumentShowsTheErrorBoxAndFillsNoTable) {
+    struct Case {
+        const char* why;
+        std::string text;
+    };
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<basedata>\n"
+                             "  <const><item id=\"GEM_NORMAL_ATK_NUM\" value=\"3\"/></const>\n"
+                             "  <copy><item id=\"1\" hp=\"900\"/></copy>\n";
+    const std::vector<Case> cases = {
+        {"cut off inside a row", head + "  <prop><item id=\"1\" price=\"1"},
+        {"cut off after a table", head},
+        {"an end tag that does not match", head + "  <prop></shop>\n</basedata>\n"},
+        {"cut off inside a character", head + "  <prop><item id=\"1\" name=\"\xE7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DataPool fresh;
+        Recorder rec;
+        fresh.loadFromXml(c.text.c_str());
+        ASSERT_EQ(rec.boxes.size(), 1u);
+        EXPECT_EQ(rec.boxes[0], "error|静态表读取发生错误");
+        EXPECT_TRUE(tablesEmpty(fresh));
+        EXPECT_EQ(fresh.m_configConst.getConst("GEM_NORMAL_ATK_NUM"), -1);
+        EXPECT_TRUE(rec.logged("basedata.xml does not parse")) << "the parser's reason is logged";
+    }
+    Recorder rec;
+    pool.loadFromTextData("<?xml version=\"1.0\"?><Language><Item id=\"1\" dsp=\"Gemwall\"/><Item id=\"2\"");
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0], "error|字符配置表读取发生错误");
+    EXPECT_TRUE(pool.m_configText.m_items.empty());
+}
+
+// The document reaches the parser as the caller's text, ending right before an unreadable page: the parser
+// must not step past its end over the cut-off character.
+TEST_F(DataPoolFrame, ADocumentCutInsideACharacterIsNotReadPastItsEnd) {
+    const std::string text =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><basedata><const>abcdefghijklmnop") + '\xE7';
+    test_support::GuardedText guarded(text + '\0');
+    ASSERT_NE(guarded.data(), nullptr);
+    Recorder rec;
+    pool.loadFromXml(guarded.data());
+    ASSERT_EQ(rec.boxes.size(), 1u);
+    EXPECT_EQ(rec.boxes[0], "error|静态表读取发生错误");
+    EXPECT_TRUE(tablesEmpty(pool));
 }
