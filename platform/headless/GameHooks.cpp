@@ -14,11 +14,13 @@
 #include "sandbox/BoardSandbox.h"
 #include "sandbox/FieldSandbox.h"
 #include "sandbox/FightSandbox.h"
+#include "sandbox/RoadSandbox.h"
 #include "shell/AppDelegate.h"
 #include "shell/SettingsJson.h"
+#include "shell/TextureKey.h"
 #include "ui/layer/BaseLayer.h"
+#include "ui/scene/Road.h"
 #include "ui/scene/SceneSheets.h"
-#include "ui/scene/WelcomePlaceholder.h"
 
 namespace gemwall::host {
 namespace {
@@ -56,6 +58,28 @@ bool parseCount(const std::string& text, int low, int high, int* value) {
     }
     *value = static_cast<int>(v);
     return true;
+}
+
+// The start screens, each started as the road would reach it: after the welcome screen gave the loader its
+// key and loaded the sheets (the start-up above).
+void registerRoad(Hooks& h) {
+    const std::pair<const char*, engine::Scene* (*)()> screens[] = {
+        {"welcome", makeWelcomeScene}, {"help", makeHelpScene}, {"theme", makeThemeSelectScene}};
+    for (const auto& [name, make] : screens) {
+        auto factory = make;
+        h.scenes[name] = SceneEntry{name, [factory](const Args& args, std::string* error) -> engine::Scene* {
+                                        if (!args.empty()) {
+                                            *error = "takes no arguments";
+                                            return nullptr;
+                                        }
+                                        applyTextureKey();
+                                        return factory();
+                                    }};
+    }
+    h.sections.emplace_back(
+        "welcome", [](bool) { return welcomeSection(engine::Director::getInstance().getRunningScene()); });
+    h.sections.emplace_back(
+        "theme", [](bool) { return themeSection(engine::Director::getInstance().getRunningScene()); });
 }
 
 void registerBoard(Hooks& h) {
@@ -142,13 +166,7 @@ void registerGameHooks() {
     h.sections.emplace_back("user", [](bool) { return gameSection(userDataJson()); });
     // Every running scene that shows a battle gets recorders in front of its layers' delegates.
     h.inspect = [](engine::Scene* scene) { installBattleRecorder(scene); };
-    h.scenes["welcome"] = SceneEntry{"welcome", [](const Args& args, std::string* error) -> engine::Scene* {
-                                         if (!args.empty()) {
-                                             *error = "takes no arguments";
-                                             return nullptr;
-                                         }
-                                         return makeWelcomeScene();
-                                     }};
+    registerRoad(h);
     registerBoard(h);
     registerField(h);
     registerFight(h);

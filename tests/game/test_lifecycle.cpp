@@ -64,7 +64,8 @@ TEST_F(Lifecycle, LaunchSetsUpTheDisplayStartsTheBannerAndRunsTheWelcomeSceneFir
     EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths(), std::vector<std::string>{"iphone"});
     EXPECT_FALSE(director.isDisplayStats());
     EXPECT_DOUBLE_EQ(director.getAnimationInterval(), 1.0 / 60);
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{"CPP_startBanner"});
+    // The banner is started at launch and shown by the welcome screen as it enters.
+    EXPECT_EQ(hostCalls(), (std::vector<std::string>{"CPP_startBanner", "CPP_showBanner"}));
 
     // The welcome scene is the first scene, run at once rather than queued as a replacement.
     ASSERT_NE(director.getRunningScene(), nullptr);

@@ -317,35 +317,11 @@ void background(Canvas& c, const std::string& theme) {
     }
 }
 
+// The help screen's panel and title; the game writes the lines over it from its data at run time.
 void helpPage(Canvas& c, const std::string& title) {
     const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
     drawPanel(c, 0, 0, W, H, rgb(80, 120, 190), 28);
     drawCaption(c, title.empty() ? "How to play" : title, W / 2, 42, W * 0.6f, 40, rgb(255, 220, 80), kInk);
-    const char* lines[] = {
-        "Swap two neighbouring gems to line up three or more of one kind.",
-        "Every line fires bullets at the monsters walking toward your wall.",
-        "Lines of four or five, and crossing lines, leave special gems behind:",
-        "explosive gems, row and column removers and the hypercube.",
-        "Removed gems charge the energy bar; tap a skill when it glows.",
-        "Props cost gold: show a move, add energy, new board, make a hypercube.",
-        "Keep the wall standing until the last wave is beaten to win stars!",
-    };
-    float y = 100;
-    for (const char* l : lines) {
-        const float size = std::min(24.0f, (W - 80) / std::max(1.0f, c.textWidth(l, 24.0f)) * 24.0f);
-        c.text(l, W / 2, y, size, solid(kWhite), rgb(20, 30, 60), 1.5f);
-        y += (H - 150) / 7.0f;
-    }
-    // A small picture of a line of three red gems and a bullet flying off.
-    for (int i = 0; i < 3; ++i) {
-        Path g;
-        g.regular(W / 2 - 60 + i * 40.0f, H - 40, 16, 3, -kPi / 2);
-        c.fillWithOutline(g, solid(rgb(230, 50, 50)), rgb(90, 10, 10), 2);
-    }
-    c.stroke({{W / 2 + 40, H - 40}, {W / 2 + 120, H - 40}}, 3, rgb(255, 200, 60));
-    Path b;
-    b.circle(W / 2 + 128, H - 40, 8);
-    c.fill(b, radial({W / 2 + 128, H - 40}, 9, rgb(255, 255, 200), rgb(255, 120, 20)));
 }
 
 void levelButton(Canvas& c, int stars, bool locked) {
@@ -409,7 +385,10 @@ void themeCard(Canvas& c, const std::string& theme, const std::string& caption) 
     Path plate;
     plate.roundRect(W * 0.2f, H - 62, W * 0.6f, 48, 14);
     c.fill(plate, rgb(0, 0, 0, 0.45f));
-    drawCaption(c, caption, W / 2, H - 38, W * 0.55f, 30, rgb(255, 230, 120), kInk);
+    // The game writes the theme's name on the plate from its text table; a caption here is only for cards
+    // outside the game.
+    if (!caption.empty())
+        drawCaption(c, caption, W / 2, H - 38, W * 0.55f, 30, rgb(255, 230, 120), kInk);
 }
 
 } // namespace

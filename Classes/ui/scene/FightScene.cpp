@@ -29,7 +29,6 @@
 #include "shell/TextureKey.h"
 #include "ui/layer/fight/SkillRules.h"
 #include "ui/scene/SceneSheets.h"
-#include "ui/scene/WelcomePlaceholder.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "ui/layer/fight/PopupRules.h"
-#include "ui/scene/WelcomePlaceholder.h"
+#include "ui/scene/Road.h"
 
 namespace fight {
 
