@@ -3,12 +3,15 @@
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Menu.h"
 #include "shell/AAABridge.h"
 #include "shell/QelUserDefaultManager.h"
 #include "ui/layer/fight/PopupParts.h"
 #include "ui/layer/fight/PopupRules.h"
 
 namespace {
+
+constexpr float kMoreButtonScale = 0.55f; ///< 200 points wide drawn as the 110 of its neighbours
 
 const engine::Vec2 kPanelHidden(0, -640); ///< the panel below the window
 const engine::Vec2 kPanelShown(0, 0);
@@ -44,8 +47,12 @@ bool LoseLayer::init() {
                      [this](engine::Ref*) { menuFun(); });
     fight::addButton(this, "jmrestartbtn1.png", "jmrestartbtn2.png", engine::Vec2(590, 155), kButtonZOrder,
                      [this](engine::Ref*) { retryFun(); });
-    fight::addButton(this, "jmmorebtn1.png", "jmmorebtn2.png", engine::Vec2(480, 155), kButtonZOrder,
-                     [this](engine::Ref*) { moreFun(); });
+    // The welcome screen's larger "More" picture, brought to the width of the popup's other buttons so the
+    // three stand side by side.
+    if (engine::Menu* more = fight::addButton(this, "jmmorebtn1.png", "jmmorebtn2.png", engine::Vec2(480, 155),
+                                              kButtonZOrder, [this](engine::Ref*) { moreFun(); })) {
+        more->setScale(kMoreButtonScale);
+    }
 
     fight::offerWallThenBanner();
     return true;
