@@ -133,3 +133,18 @@ TEST(FightScript, TheBackKeyDoesNothingInAFight) {
     EXPECT_EQ(r.dumps[1]["scene"], "fight") << "the back key does nothing in a fight";
     EXPECT_TRUE(r.dumps[1]["fight"]["events"].empty());
 }
+
+TEST(FightScript, AFightLeftForTheBackgroundComesBackWithItsPausePopupOpen) {
+    const RunResult r = run("scene fight 1\n"
+                            "wait 1\n"
+                            "background\n"
+                            "foreground\n"
+                            "wait 3\n"
+                            "dump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const nlohmann::json& d = r.dumps[0];
+    EXPECT_EQ(d["popups"], nlohmann::json::array({"MenuLayer"}));
+    EXPECT_EQ(d["paused"], true);
+    EXPECT_EQ(d["fight"]["paused"], true);
+    EXPECT_TRUE(d["field"]["monsters"].empty()) << "nothing moved on while the player was away";
+}
