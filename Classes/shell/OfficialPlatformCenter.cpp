@@ -2,7 +2,7 @@
 #include "shell/OfficialPlatformCenter.h"
 
 #include "engine/scene/Director.h"
-#include "ui/scene/WelcomePlaceholder.h"
+#include "ui/scene/Road.h"
 
 void OfficialPlatformCenter::goLoginScene() {
     engine::Scene* scene = makeWelcomeScene();

@@ -15,10 +15,12 @@
 #include "sandbox/FieldSandbox.h"
 #include "sandbox/FightSandbox.h"
 #include "shell/AppDelegate.h"
+#include "shell/QelUserDefaultManager.h"
 #include "shell/SettingsJson.h"
+#include "shell/SoundManager.h"
 #include "ui/layer/BaseLayer.h"
+#include "ui/scene/Road.h"
 #include "ui/scene/SceneSheets.h"
-#include "ui/scene/WelcomePlaceholder.h"
 
 namespace gemwall::host {
 namespace {
@@ -130,6 +132,7 @@ void registerGameHooks() {
     // the welcome screen loads.
     h.gameStartup = [] {
         LoadHelper::load();
+        followEffectSwitch(QelUserDefaultManager::sharedQelUserDefaultManager()->soundEffectOn);
         loadSheetsForScene("welcome");
     };
     h.makeApplication = [] { return makeGameApplication(); };

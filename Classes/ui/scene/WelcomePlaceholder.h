@@ -4,12 +4,10 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
+#include "ui/scene/Road.h" // makeWelcomeScene() builds this scene until the real welcome screen lands
 
 class WelcomePlaceholder : public engine::Scene {
 public:
     static WelcomePlaceholder* create();
     bool init() override;
 };
-
-// The welcome screen's scene (named "welcome"); the one place to switch when the real screen lands.
-engine::Scene* makeWelcomeScene();
