@@ -14,6 +14,7 @@
 #include "sandbox/BoardSandbox.h"
 #include "sandbox/FieldSandbox.h"
 #include "sandbox/FightSandbox.h"
+#include "sandbox/HubSandbox.h"
 #include "shell/AppDelegate.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SettingsJson.h"
@@ -155,6 +156,17 @@ void registerGameHooks() {
     registerBoard(h);
     registerField(h);
     registerFight(h);
+    h.scenes["hub"] = SceneEntry{"hub", [](const Args& args, std::string* error) -> engine::Scene* {
+                                     if (!args.empty()) {
+                                         *error = "takes no arguments";
+                                         return nullptr;
+                                     }
+                                     return makeHubScene();
+                                 }};
+    h.sections.emplace_back(
+        "grid", [](bool) { return gridSection(engine::Director::getInstance().getRunningScene()); });
+    h.sections.emplace_back(
+        "store", [](bool) { return storeSection(engine::Director::getInstance().getRunningScene()); });
 
     // Scenes of the road not built yet answer "not built yet".
     for (const char* usage : {"welcome", "help", "theme", "hub"}) {
