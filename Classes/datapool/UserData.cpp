@@ -92,6 +92,11 @@ void UserData::loadUserData() {
     }
     m_rewardTime = store.getIntegerForKey("reward_time", 0);
     m_gold = store.getIntegerForKey("user_gold", 0);
+    m_endlessBest = store.getIntegerForKey("endless_best", 0);
+    if (m_endlessBest < 0) {
+        engine::log("UserData: endless_best holds %d, read as 0", m_endlessBest);
+        m_endlessBest = 0;
+    }
     if (m_props) {
         for (const ConfigPropItem* prop : m_props->getConfigPropItemList()) {
             const int count = store.getIntegerForKey(propKey(static_cast<unsigned>(prop->id)), 0);
@@ -144,6 +149,7 @@ void UserData::saveUserData() {
     if (m_dirty) {
         store.setIntegerForKey("user_gold", m_gold);
         store.setIntegerForKey("reward_time", m_rewardTime);
+        store.setIntegerForKey("endless_best", m_endlessBest);
         store.setBoolForKey("bg", m_backgroundMusicStop);
         store.setBoolForKey("effect", m_effectStop);
         for (const auto& entry : m_propNumMap) {
@@ -189,6 +195,14 @@ bool UserData::getCopyMineral(int copyId) const {
 void UserData::setGold(int gold) {
     if (gold != m_gold) {
         m_gold = gold;
+        m_dirty = true;
+    }
+}
+
+void UserData::setEndlessBest(int waves) {
+    const int value = waves > 0 ? waves : 0;
+    if (value != m_endlessBest) {
+        m_endlessBest = value;
         m_dirty = true;
     }
 }

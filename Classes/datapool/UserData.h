@@ -18,9 +18,9 @@ struct CopyScore {
 };
 
 // Keys in the store: "%d" (stars, text), "score%d" (best score, text), "MineraL%d" (bool), "prop_%d" (int),
-// "user_gold", "reward_time" (int), "bg", "effect", "begin_guide" (bool), "user_score", "highest_score"
-// (float). Copy keys are enumerated from the copy table and prop keys from the prop table; other ids are
-// never read or written.
+// "user_gold", "reward_time", "endless_best" (int), "bg", "effect", "begin_guide" (bool), "user_score",
+// "highest_score" (float). Copy keys are enumerated from the copy table and prop keys from the prop table;
+// other ids are never read or written.
 class UserData {
 public:
     // The tables that enumerate the keys; either may be null (then no such keys are read or written).
@@ -40,6 +40,7 @@ public:
     // Reads.
     int getGold() const { return m_gold; }
     int getRewardTime() const { return m_rewardTime; }
+    int getEndlessBest() const { return m_endlessBest; } // most waves an endless fight survived
     bool isBackgroundMusicStop() const { return m_backgroundMusicStop; }
     bool isEffectMusicStop() const { return m_effectStop; }
     bool getBeginnersGuide() const { return m_beginnersGuide; }
@@ -58,6 +59,7 @@ public:
     // Writes (memory only until saveUserData, except where said).
     void setGold(int gold);
     void setRewardTime(int time);
+    void setEndlessBest(int waves); // a negative count is stored as 0
     void setBackgroundMusicStop(bool stop);
     void setEffectStop(bool stop);
     // Not held: inserted with n (even 0). Held: set to n, or removed when n is 0 (stored as 0 at the next
@@ -85,6 +87,7 @@ private:
     std::set<unsigned> m_removedProps;         ///< props whose count fell to 0 since the last save
     int m_rewardTime = 0;                      ///< start of the day of the last daily reward; 0 never
     int m_gold = 0;                            ///< gold
+    int m_endlessBest = 0;                     ///< most waves an endless fight survived
     bool m_dirty = false;               ///< gold, reward time, switches or props changed since the last save
     bool m_mineralChanged = false;      ///< a mineral flag changed (or was added) since the last save
     bool m_backgroundMusicStop = false; ///< background music off

@@ -44,6 +44,8 @@ bool AppDelegate::onLaunched() {
     director.setAnimationInterval(DisplayConstants::kFrameInterval);
 
     LoadHelper::load();
+    // The settings manager's sound-effect switch wins over the user data's copy of it.
+    followEffectSwitch(QelUserDefaultManager::sharedQelUserDefaultManager()->soundEffectOn);
     GamePlatform::getInstance()->goLoginScene();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "shell/SoundManager.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void QelUserDefaultManager::saveSoundSetting(bool effectOn, bool musicSwitchOn) 
     store.setBoolForKey(kKeySoundEffectOn, effectOn);
     store.setBoolForKey(kKeyMusicOn, musicSwitchOn);
     store.flush();
+    followEffectSwitch(effectOn);
 }
 
 void QelUserDefaultManager::setLevelUnlocked(int level) {

@@ -28,7 +28,8 @@ public:
 
     // Reads the stored switches and the unlocked level, and derives the theme from that level.
     void loadSettingFromUserDefault();
-    // Sets both switches, stores them and writes the store to disk at once.
+    // Sets both switches, stores them and writes the store to disk at once; the sound-effect switch reaches
+    // the sound manager and the user data at once (followEffectSwitch).
     void saveSoundSetting(bool effectOn, bool musicSwitchOn);
     // Raises the unlocked level (stored and written at once); a level not above the current one changes
     // nothing.

@@ -44,3 +44,17 @@ unsigned SoundManager::playEffect(const std::string& file, bool loop) {
     }
     return engine::SimpleAudio::getInstance().playEffect(file, loop);
 }
+
+void SoundManager::setEffectStopped(bool stopped) {
+    init(); // the music switch is still read once
+    m_bEffectStopped = stopped;
+}
+
+void followEffectSwitch(bool effectOn) {
+    UserData& user = DataPool::shareInstance()->m_userData;
+    if (user.isEffectMusicStop() == effectOn) { // "effect" stores whether effects are stopped
+        user.setEffectStop(!effectOn);
+        user.saveUserData();
+    }
+    SoundManager::shareSoundManager()->setEffectStopped(!effectOn);
+}

@@ -3,8 +3,9 @@
 
 #include <string>
 
-// One process-wide instance. Its two switches are a copy of the player's stored switches (the user data),
-// taken once per run; they do not follow the settings manager's switches.
+// One process-wide instance. Its music switch is a copy of the user data's, taken once per run. Its effect
+// switch follows the settings manager's (the one switch for sound effects): followEffectSwitch() hands every
+// change on at once.
 class SoundManager {
 public:
     // The instance; every call runs init(), which copies the user data's switches on its first run only.
@@ -19,6 +20,9 @@ public:
     // Plays an effect unless effects are stopped; returns the audio engine's id, 0 when nothing plays.
     unsigned playEffect(const std::string& file, bool loop = false);
 
+    // The sound-effect switch changed (or the game launched): effects play from now on exactly when it is on.
+    void setEffectStopped(bool stopped);
+
     bool isMusicStopped() const { return m_bMusicStopped; }
     bool isEffectStopped() const { return m_bEffectStopped; }
 
@@ -27,3 +31,8 @@ private:
     bool m_bEffectStopped = false; ///< copy of the user data's effects-stopped switch; gates playEffect
     bool m_bInited = false;        ///< the two switches have been read from the user data
 };
+
+// The one switch for sound effects is the settings manager's: the user data's "effect" key and the sound
+// manager take its value. Called at launch (after the user data is loaded) and on every change of the switch;
+// the user data is saved when its value changed.
+void followEffectSwitch(bool effectOn);

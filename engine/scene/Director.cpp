@@ -83,6 +83,12 @@ void Director::popScene() {
     m_pending.push_back(op);
 }
 
+void Director::popToRootScene() {
+    Op op;
+    op.kind = OpKind::PopToRoot;
+    m_pending.push_back(op);
+}
+
 Scene* Director::getRunningScene() const {
     return m_stack.empty() ? nullptr : m_stack.back();
 }
@@ -137,15 +143,35 @@ void Director::applyPendingOps() {
                 m_ended = true;
             }
             break;
+        case OpKind::PopToRoot:
+            while (m_stack.size() > 1) {
+                popTop();
+            }
+            fade = false;
+            break;
         }
     }
 
     Scene* newTop = getRunningScene();
     Scene* old = oldTop.get();
+    // Scenes taken from below the top are off the stage already (covered); none of them is the old top.
+    std::vector<RefPtr<Scene>> buried;
+    for (const RefPtr<Scene>& scene : removed) {
+        const auto same = [&scene](const RefPtr<Scene>& other) { return other.get() == scene.get(); };
+        if (scene.get() != old && !inStack(scene.get()) &&
+            std::find_if(buried.begin(), buried.end(), same) == buried.end()) {
+            buried.push_back(scene);
+        }
+    }
     if (newTop == old) {
+        for (const RefPtr<Scene>& scene : buried) {
+            scene->cleanup();
+        }
         return;
     }
     if (fade && old != nullptr && newTop != nullptr) {
+        // The scenes below stay alive while the old top is still drawn and runs: it may refer to them.
+        m_fade.buried = std::move(buried);
         m_fade.active = true;
         m_fade.outgoing = old;
         m_fade.incoming = newTop;
@@ -166,6 +192,9 @@ void Director::applyPendingOps() {
     if (old != nullptr && !inStack(old)) {
         old->cleanup();
     }
+    for (const RefPtr<Scene>& scene : buried) {
+        scene->cleanup();
+    }
     if (newTop != nullptr) {
         newTop->onEnter();
         newTop->onEnterTransitionDidFinish();
@@ -181,6 +210,11 @@ void Director::retireOutgoing(const Fade& fade) {
     }
     if (fade.outgoingLeftStack && !inStack(fade.outgoing.get())) {
         fade.outgoing->cleanup();
+    }
+    for (const RefPtr<Scene>& scene : fade.buried) {
+        if (!inStack(scene.get())) {
+            scene->cleanup();
+        }
     }
 }
 

@@ -38,7 +38,10 @@ public:
     void replaceScene(Scene* scene);
     void replaceSceneWithFade(Scene* scene, float duration, const Color3B& color = Color3B::black());
     void pushScene(Scene* scene);
-    void popScene();                // popping the last scene ends the director
+    void popScene(); // popping the last scene ends the director
+    // Pops every scene but the bottom one; followed by a replace, the whole stack gives way to one scene.
+    // Scenes taken from below the top leave with it: at once, or at the end of a fade that follows.
+    void popToRootScene();
     Scene* getRunningScene() const; // top of the stack (the incoming scene during a fade), or null
     size_t getSceneCount() const { return m_stack.size(); }
     bool isInTransition() const { return m_fade.active; }
@@ -107,7 +110,7 @@ public:
 private:
     Director();
 
-    enum class OpKind { Replace, Push, Pop, Fade };
+    enum class OpKind { Replace, Push, Pop, PopToRoot, Fade };
     struct Op {
         OpKind kind = OpKind::Replace; ///< what to do with the stack
         RefPtr<Scene> scene;           ///< the scene brought in (null for Pop)
@@ -115,13 +118,15 @@ private:
         Color3B color;                 ///< fade colour
     };
     struct Fade {
-        bool active = false;           ///< a fade is running
-        RefPtr<Scene> outgoing;        ///< drawn in the first half; leaves at the end
-        RefPtr<Scene> incoming;        ///< on the stack and on stage from the start
-        bool outgoingLeftStack = true; ///< cleaned up at the end (replaced, not covered)
-        float duration = 0;            ///< seconds
-        float elapsed = 0;             ///< seconds run
-        Color3B color;                 ///< the colour passed through
+        // First member, so released last: the scenes above may refer to these until they go.
+        std::vector<RefPtr<Scene>> buried; ///< scenes taken from below the top, let go when the fade ends
+        bool active = false;               ///< a fade is running
+        RefPtr<Scene> outgoing;            ///< drawn in the first half; leaves at the end
+        RefPtr<Scene> incoming;            ///< on the stack and on stage from the start
+        bool outgoingLeftStack = true;     ///< cleaned up at the end (replaced, not covered)
+        float duration = 0;                ///< seconds
+        float elapsed = 0;                 ///< seconds run
+        Color3B color;                     ///< the colour passed through
     };
 
     void applySceneChanges(float dt);

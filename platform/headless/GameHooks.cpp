@@ -14,9 +14,12 @@
 #include "sandbox/BoardSandbox.h"
 #include "sandbox/FieldSandbox.h"
 #include "sandbox/FightSandbox.h"
+#include "sandbox/HubSandbox.h"
 #include "sandbox/RoadSandbox.h"
 #include "shell/AppDelegate.h"
+#include "shell/QelUserDefaultManager.h"
 #include "shell/SettingsJson.h"
+#include "shell/SoundManager.h"
 #include "shell/TextureKey.h"
 #include "ui/layer/BaseLayer.h"
 #include "ui/scene/Road.h"
@@ -154,6 +157,7 @@ void registerGameHooks() {
     // the welcome screen loads.
     h.gameStartup = [] {
         LoadHelper::load();
+        followEffectSwitch(QelUserDefaultManager::sharedQelUserDefaultManager()->soundEffectOn);
         loadSheetsForScene("welcome");
     };
     h.makeApplication = [] { return makeGameApplication(); };
@@ -170,15 +174,17 @@ void registerGameHooks() {
     registerBoard(h);
     registerField(h);
     registerFight(h);
-
-    // Scenes of the road not built yet answer "not built yet".
-    for (const char* usage : {"welcome", "help", "theme", "hub"}) {
-        const std::string text = usage;
-        const std::string name = text.substr(0, text.find(' '));
-        if (!h.scenes.count(name)) {
-            h.scenes[name] = SceneEntry{text, nullptr};
-        }
-    }
+    h.scenes["hub"] = SceneEntry{"hub", [](const Args& args, std::string* error) -> engine::Scene* {
+                                     if (!args.empty()) {
+                                         *error = "takes no arguments";
+                                         return nullptr;
+                                     }
+                                     return makeHubScene();
+                                 }};
+    h.sections.emplace_back(
+        "grid", [](bool) { return gridSection(engine::Director::getInstance().getRunningScene()); });
+    h.sections.emplace_back(
+        "store", [](bool) { return storeSection(engine::Director::getInstance().getRunningScene()); });
 }
 
 } // namespace gemwall::host

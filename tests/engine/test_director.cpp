@@ -262,6 +262,70 @@ TEST_F(DirectorTest, ChangesAskedDuringAFadeWaitForItsEnd) {
     EXPECT_EQ(m_log, (Log{"a.exit", "b.shown", "a.destroyed", "c.enter"}));
 }
 
+// A fight pushed on the hub, left for the welcome screen: the whole stack must give way, or a hub would be
+// left below the welcome screen after every round.
+TEST_F(DirectorTest, PopToRootThenAFadeReplacesTheWholeStackAndKeepsTheCoveredScenesUntilTheFadeEnds) {
+    LoggedScene* hub = scene("hub");
+    director().runWithScene(hub);
+    hub->schedule(&LoggedScene::tick, 0);
+    director().pushScene(scene("fight"));
+    frames(1);
+    ASSERT_EQ(director().getSceneCount(), 2u);
+    m_log.clear();
+
+    director().popToRootScene();
+    LoggedScene* welcome = scene("welcome");
+    director().replaceSceneWithFade(welcome, 0.5f);
+    frames(1);
+    EXPECT_EQ(m_log, (Log{"welcome.enter"})); // the covered hub does not enter the stage on its way out
+    EXPECT_EQ(director().getSceneCount(), 1u);
+    EXPECT_EQ(director().getRunningScene(), welcome);
+    m_log.clear();
+    frames(30);
+    EXPECT_EQ(m_log, (Log{"fight.exit", "welcome.shown", "fight.destroyed", "hub.destroyed"}));
+    EXPECT_EQ(director().getSceneCount(), 1u);
+}
+
+TEST_F(DirectorTest, PopToRootWithoutAFadeCleansTheCoveredScenesAndKeepsTheRoot) {
+    struct Case {
+        const char* name;
+        int pushed;        ///< scenes pushed on the root
+        bool replace;      ///< a replace follows
+        size_t countAfter; ///< scenes on the stack after the frame
+    } cases[] = {
+        {"one scene only: nothing happens", 0, false, 1},
+        {"two pushed, back to the root", 2, false, 1},
+        {"two pushed, then the root replaced", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        director().reset();
+        director().setRenderBackend(&m_backend);
+        RefPtr<LoggedScene> root(scene("root"));
+        director().runWithScene(root.get());
+        std::vector<RefPtr<LoggedScene>> pushed;
+        for (int i = 0; i < c.pushed; ++i) {
+            pushed.emplace_back(scene("p" + std::to_string(i)));
+            director().pushScene(pushed.back().get());
+        }
+        frames(1);
+        if (!pushed.empty()) {
+            pushed.front()->schedule(&LoggedScene::tick, 0);
+        }
+        director().popToRootScene();
+        if (c.replace) {
+            director().replaceScene(scene("next"));
+        }
+        frames(1);
+        EXPECT_EQ(director().getSceneCount(), c.countAfter) << c.name;
+        EXPECT_EQ(director().getRunningScene() == root.get(), !c.replace) << c.name;
+        EXPECT_EQ(root->isRunning(), !c.replace) << c.name;
+        for (const auto& scene : pushed) {
+            EXPECT_FALSE(scene->isRunning()) << c.name;
+            EXPECT_FALSE(scene->isScheduled(&LoggedScene::tick)) << c.name; // cleaned up
+        }
+    }
+}
+
 TEST_F(DirectorTest, ThePauseStopsGameTimeButNotDrawingOrInput) {
     LoggedScene* fight = scene("fight");
     director().runWithScene(fight);

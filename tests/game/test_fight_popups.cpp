@@ -394,7 +394,8 @@ TEST_F(PausePopup, EachSwitchStoresTheSettingsSwapsTheSwitchesAndPlaysWhatItShou
         EXPECT_EQ(shown(pause->getMusicOffMenu()), !c.musicAfter) << c.name;
         EXPECT_EQ(shown(pause->getSoundOnMenu()), c.soundAfter) << c.name;
         EXPECT_EQ(shown(pause->getSoundOffMenu()), !c.soundAfter) << c.name;
-        EXPECT_EQ(settings()->musicState, c.press == MusicOn ? 2 : 0) << c.name;
+        // Either switch leaves the battle's state: paused battle music, or the battle music playing again.
+        EXPECT_EQ(settings()->musicState, c.press == MusicOn || c.press == MusicOff ? 2 : 0) << c.name;
         EXPECT_TRUE(engine::Director::getInstance().isPaused()) << c.name << ": the game stays paused";
         pause->removeFromParent();
     }

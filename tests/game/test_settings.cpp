@@ -149,7 +149,7 @@ TEST_F(Settings, TheDumpHasEveryFieldAndEveryLevelsStarsOnceTheManagerIsInUse) {
 
 class SoundManagerCopy : public ShellFixture {};
 
-TEST_F(SoundManagerCopy, TakesTheUserDataSwitchesOnceAndGatesEffectsByThem) {
+TEST_F(SoundManagerCopy, TakesTheMusicSwitchOnceAndFollowsTheSettingsEffectSwitchAtOnce) {
     UserData& user = DataPool::shareInstance()->m_userData;
     const bool savedMusic = user.isBackgroundMusicStop();
     const bool savedEffect = user.isEffectMusicStop();
@@ -163,18 +163,39 @@ TEST_F(SoundManagerCopy, TakesTheUserDataSwitchesOnceAndGatesEffectsByThem) {
     sound->preloadEffect("sounds/btnsnd.mp3"); // preloading is not gated
     EXPECT_TRUE(sounds().empty());
 
-    // Later changes of the user data (or of the settings manager) do not reach the copy during this run.
-    user.setEffectStop(false);
+    // One switch for effects: the settings manager's change reaches the sound manager and the user data at
+    // once, and the user data's "effect" key is stored with it.
     settings()->saveSoundSetting(true, true);
-    EXPECT_TRUE(SoundManager::shareSoundManager()->isEffectStopped());
-
-    // The next run reads the user data again.
-    SoundManager::destroyInstance();
-    SoundManager::shareSoundManager()->playEffect("sounds/btnsnd.mp3", true);
+    EXPECT_FALSE(SoundManager::shareSoundManager()->isEffectStopped());
+    EXPECT_FALSE(user.isEffectMusicStop());
+    EXPECT_FALSE(store().getBoolForKey("effect", true));
+    SoundManager::shareSoundManager()->playEffect("sounds/btnsnd.mp3");
     EXPECT_EQ(sounds(), std::vector<std::string>{"effect sounds/btnsnd.mp3"});
+    settings()->saveSoundSetting(false, true);
+    EXPECT_TRUE(SoundManager::shareSoundManager()->isEffectStopped());
+    EXPECT_TRUE(store().getBoolForKey("effect", false));
+    EXPECT_TRUE(SoundManager::shareSoundManager()->isMusicStopped()); // the music copy stays as read
 
     user.setBackgroundMusicStop(savedMusic);
     user.setEffectStop(savedEffect);
+}
+
+// At launch the settings manager's switch wins over a user data that disagrees (an older build let them
+// part).
+TEST_F(SoundManagerCopy, AtLaunchTheUserDataEffectKeyTakesTheSettingsManagersSwitch) {
+    for (const bool effectOn : {true, false}) {
+        store().setBoolForKey("fdawef", effectOn); // the settings manager's key
+        store().setBoolForKey("effect",
+                              effectOn); // the user data's, saying the opposite ("effect" = stopped)
+        store().flush();
+        restart();
+        DataPool::shareInstance()->m_userData.loadUserData();
+        followEffectSwitch(settings()->soundEffectOn);
+        EXPECT_EQ(DataPool::shareInstance()->m_userData.isEffectMusicStop(), !effectOn);
+        EXPECT_EQ(store().getBoolForKey("effect", effectOn), !effectOn);
+        EXPECT_EQ(SoundManager::shareSoundManager()->isEffectStopped(), !effectOn);
+    }
+    DataPool::shareInstance()->m_userData.clear();
 }
 
 } // namespace

@@ -98,4 +98,26 @@ bool chainTick(Chain& chain, float dt);
 // The score rate of a chain level: 0.1 a level.
 float chainRate(int level);
 
+// ---- Leaving the fight ----
+constexpr int kMusicStateScreens = 1; ///< the settings manager's music state of the start screens and the hub
+constexpr int kMusicStateBattle = 2;  ///< its music state while the battle music plays
+
+// Whether the fight, leaving the stage, ends the audio engine's playback: always, except when the music is on
+// and a screen already started its own music while the fight faded out (music state 1), which must go on.
+inline bool endsAudioOnExit(bool musicOn, int musicState) {
+    return !(musicOn && musicState == kMusicStateScreens);
+}
+
+// ---- The endless copy ----
+// Waves an endless fight survived when its wall fell during wave `waveShown` (the waves before it).
+inline int endlessWavesSurvived(int waveShown) {
+    return waveShown > 1 ? waveShown - 1 : 0;
+}
+// The best number of waves after a fight that survived `survived` (a damaged stored best below 0 counts as
+// 0).
+inline int endlessBest(int storedBest, int survived) {
+    const int best = storedBest > 0 ? storedBest : 0;
+    return survived > best ? survived : best;
+}
+
 } // namespace fight

@@ -305,7 +305,14 @@ void FightScene::build(const ConfigCopyItem& copy) {
 void FightScene::onExit() {
     engine::NotificationCenter::getInstance().removeAllObservers(this);
     engine::Layer::onExit();
-    engine::SimpleAudio::getInstance().end();
+    // The fight's sounds end with it, unless the screen it faded to has started its music already.
+    QelUserDefaultManager* manager = settings();
+    if (fight::endsAudioOnExit(manager->musicOn, manager->musicState)) {
+        engine::SimpleAudio::getInstance().end();
+        if (manager->musicOn) {
+            manager->musicState = 0; // nothing plays: the next screen starts its music
+        }
+    }
 }
 
 void FightScene::playEffect(const char* file) const {
@@ -756,8 +763,17 @@ void FightScene::gameWin() {
         user.addMinderalWithCopy(m_nCopyId, true);
         m_bMineralFirstWon = true;
     }
-    WinLayer* win = WinLayer::create(static_cast<unsigned>(std::max(0, stars)),
-                                     static_cast<unsigned>(std::max(0.0f, m_fScore)), m_bInfinite ? 1 : 0);
+    WinLayer* win = nullptr;
+    if (m_nCopyId == kEndlessCopy) {
+        // The wall's fall ends an endless fight: no level stars, only the waves survived and the best so far.
+        const int survived = fight::endlessWavesSurvived(m_pTopLayer != nullptr ? m_pTopLayer->getWave() : 0);
+        const int best = fight::endlessBest(user.getEndlessBest(), survived);
+        user.setEndlessBest(best);
+        win = WinLayer::createEndless(static_cast<unsigned>(std::max(0.0f, m_fScore)), survived, best);
+    } else {
+        win = WinLayer::create(static_cast<unsigned>(std::max(0, stars)),
+                               static_cast<unsigned>(std::max(0.0f, m_fScore)), m_bInfinite ? 1 : 0);
+    }
     if (win != nullptr) {
         win->m_pDelegate = this;
         win->setPosition(0, 0);
@@ -884,12 +900,58 @@ void FightScene::onMenuLayerExitGame() {
     }
     if (settings()->musicOn) {
         engine::SimpleAudio::getInstance().playBackgroundMusic("sounds/mainsnd.mp3", true);
+        settings()->musicState = fight::kMusicStateScreens;
     }
 }
 
 void FightScene::onStoreButtonClick() {}
 
+void FightScene::openStore() {
+    if (m_pStoreLayer != nullptr || m_pFreeGoldLayer != nullptr) {
+        return;
+    }
+    m_pStoreLayer = StoreLayer::create();
+    if (m_pStoreLayer == nullptr) {
+        return;
+    }
+    m_pStoreLayer->m_pFightDelegate = this;
+    m_pStoreLayer->m_bInFight = true;
+    addChild(m_pStoreLayer, 3);
+    engine::Director::getInstance().pause();
+}
+
+void FightScene::onStoreForFreeChlick() {
+    m_pStoreLayer = nullptr; // the shop removed itself
+    m_pFreeGoldLayer = FreeGoldLayer::create();
+    if (m_pFreeGoldLayer == nullptr) {
+        engine::Director::getInstance().resume(); // no popup holds the pause any more
+        return;
+    }
+    m_pFreeGoldLayer->setAnchorPoint(engine::Vec2(0, 0));
+    m_pFreeGoldLayer->setPosition(0, 0);
+    m_pFreeGoldLayer->m_bInFight = true;
+    m_pFreeGoldLayer->m_pFightDelegate = this;
+    addChild(m_pFreeGoldLayer, 3);
+}
+
+void FightScene::onFreeLayerToStoreLayer() {
+    m_pFreeGoldLayer = nullptr;
+    m_pStoreLayer = StoreLayer::create();
+    if (m_pStoreLayer == nullptr) {
+        onStoreCancelCkickWithFight(); // as if the shop were closed at once: the fight goes on
+        return;
+    }
+    m_pStoreLayer->m_pFightDelegate = this;
+    m_pStoreLayer->m_bInFight = true;
+    addChild(m_pStoreLayer, 3);
+}
+
+void FightScene::onFreeGoldLayerCancel() {
+    m_pFreeGoldLayer = nullptr;
+}
+
 void FightScene::onStoreCancelCkickWithFight() {
+    m_pStoreLayer = nullptr;
     engine::Director::getInstance().resume();
     if (m_pPropLayer != nullptr) {
         m_pPropLayer->setPropNum();

@@ -24,6 +24,8 @@
 #include "ui/layer/fight/TopLayer.h"
 #include "ui/layer/fight/WallLayer.h"
 #include "ui/layer/fight/WinLayer.h"
+#include "ui/layer/store/FreeGoldLayer.h"
+#include "ui/layer/store/StoreLayer.h"
 #include "ui/scene/BattleView.h"
 #include "ui/scene/FightRules.h"
 
@@ -59,6 +61,8 @@ class FightScene : public engine::Layer,
                    public TopLayerDelegate,
                    public MenuLayerDelegate,
                    public PropLayerDelegate,
+                   public storeLayerDelegateWithFight,
+                   public ToFightSceneDelegate,
                    public AndroidDelegate,
                    public BattleView {
 public:
@@ -149,7 +153,15 @@ public:
     bool onIsUserRemovegemNow() override;
 
     // ---- A shop or free-gold popup shown over the fight ----
-    void onStoreCancelCkickWithFight();
+    void onStoreCancelCkickWithFight() override;
+    void onStoreForFreeChlick() override;
+    void onFreeLayerToStoreLayer() override;
+    void onFreeGoldLayerCancel() override;
+    // Opens the shop over the fight and pauses it (no control of the battle screen calls this; tools and
+    // tests do). Nothing while a shop or free-gold popup is open.
+    void openStore();
+    StoreLayer* getStoreLayer() const { return m_pStoreLayer; }
+    FreeGoldLayer* getFreeGoldLayer() const { return m_pFreeGoldLayer; }
 
     // ---- AndroidDelegate ----
     void back() override;
@@ -230,4 +242,6 @@ private:
     int m_nBulletsInFlight = 0;                ///< bullets fired that have not landed
     std::vector<Bullet*> m_vBullets;           ///< bullets whose flights still exist (not owned)
     AndroidPlatform* m_pBackKey = nullptr;     ///< turns the back key into back()
+    StoreLayer* m_pStoreLayer = nullptr;       ///< the shop while it is open over the fight
+    FreeGoldLayer* m_pFreeGoldLayer = nullptr; ///< the free-gold popup while it is open over the fight
 };

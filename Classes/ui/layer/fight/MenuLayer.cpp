@@ -137,6 +137,7 @@ void MenuLayer::musicOff() {
     }
     settings()->saveSoundSetting(settings()->soundEffectOn, true);
     engine::SimpleAudio::getInstance().playBackgroundMusic(kBattleMusic, true);
+    settings()->musicState = kMusicStateBattle; // the state says what plays: the battle music
     showSwitches();
 }
 

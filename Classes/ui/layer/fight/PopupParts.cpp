@@ -105,7 +105,18 @@ void offerWallThenBanner() {
 }
 
 void goToWelcome() {
-    engine::Director::getInstance().replaceSceneWithFade(makeWelcomeScene(), kWelcomeFadeSeconds);
+    engine::Director& director = engine::Director::getInstance();
+    // The fight sits on the hub: the whole stack gives way to the welcome screen, or a hub would stay below
+    // it after every round. One departure only, even when two buttons act in the same frame.
+    if (director.hasPendingSceneChange() || director.isInTransition()) {
+        return;
+    }
+    engine::Scene* welcome = makeWelcomeScene();
+    if (welcome == nullptr) {
+        return;
+    }
+    director.popToRootScene();
+    director.replaceSceneWithFade(welcome, kWelcomeFadeSeconds);
 }
 
 } // namespace fight

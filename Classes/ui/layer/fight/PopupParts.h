@@ -34,7 +34,8 @@ void addLevelAndScore(engine::Node* popup, int theme, int level, int score);
 void playEffect(const char* file);
 // The offer-wall draw (shown above 19 of 1 to 100), then the banner.
 void offerWallThenBanner();
-// The welcome screen, through a fade of 0.8 s.
+// The welcome screen in place of every scene of the stack, through a fade of 0.8 s; nothing while another
+// scene change is asked for or under way.
 void goToWelcome();
 
 } // namespace fight

@@ -3,6 +3,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/render/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "shell/AAABridge.h"
@@ -13,6 +14,19 @@
 WinLayer* WinLayer::create(unsigned int stars, unsigned int score, int infinite) {
     WinLayer* layer = new WinLayer();
     if (!layer->initWithScore(stars, score, infinite)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+WinLayer* WinLayer::createEndless(unsigned int score, int wavesSurvived, int bestWaves) {
+    WinLayer* layer = new WinLayer();
+    layer->m_bEndless = true;
+    layer->m_nWaves = wavesSurvived > 0 ? wavesSurvived : 0;
+    layer->m_nBestWaves = bestWaves > layer->m_nWaves ? bestWaves : layer->m_nWaves;
+    if (!layer->initWithScore(0, score, 1)) {
         delete layer;
         return nullptr;
     }
@@ -37,7 +51,12 @@ bool WinLayer::initWithScore(unsigned int stars, unsigned int score, int infinit
     fight::addFrameSprite(this, "jmwin.png", engine::Vec2(window.width / 2, 360), 0);
 
     QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
-    fight::addLevelAndScore(this, settings->currentTheme, settings->selectedLevel, fight::scoreShown(score));
+    if (m_bEndless) {
+        addEndlessLines();
+    } else {
+        fight::addLevelAndScore(this, settings->currentTheme, settings->selectedLevel,
+                                fight::scoreShown(score));
+    }
 
     fight::addButton(this, "jmmenubtn1.png", "jmmenubtn2.png", engine::Vec2(370, 155), kButtonZOrder,
                      [this](engine::Ref*) { menuFun(); });
@@ -46,10 +65,27 @@ bool WinLayer::initWithScore(unsigned int stars, unsigned int score, int infinit
     fight::addButton(this, "jmnextbtn1.png", "jmnextbtn2.png", engine::Vec2(590, 155), kButtonZOrder,
                      [this](engine::Ref*) { nextlevelFun(); });
 
-    addStars();
-    storeProgress();
+    if (!m_bEndless) {
+        addStars();
+        storeProgress();
+    }
     fight::offerWallThenBanner();
     return true;
+}
+
+void WinLayer::addEndlessLines() {
+    const struct {
+        const char* caption;
+        int value;
+        float y;
+    } lines[] = {{"Waves", m_nWaves, 293}, {"Best", m_nBestWaves, 242}};
+    for (const auto& line : lines) {
+        const std::string text = std::string(line.caption) + "  " + std::to_string(line.value);
+        if (engine::LabelTTF* label = engine::LabelTTF::create(text, "Arial", 32)) {
+            label->setPosition(480, line.y);
+            addChild(label, 2);
+        }
+    }
 }
 
 void WinLayer::addStars() {
@@ -110,7 +146,9 @@ void WinLayer::menuFun() {
         return;
     }
     QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
-    settings->currentTheme = fight::menuThemeAfterWin(settings->selectedLevel, settings->currentTheme);
+    if (!m_bEndless) { // an endless fight is no level: the theme stays
+        settings->currentTheme = fight::menuThemeAfterWin(settings->selectedLevel, settings->currentTheme);
+    }
     fight::goToWelcome();
     AAABridge::showBanner();
 }
@@ -130,6 +168,14 @@ void WinLayer::nextlevelFun() {
     if (!choose()) {
         return;
     }
+    const engine::RefPtr<WinLayer> keep(this);
+    if (m_bEndless) {
+        // No level follows an endless fight: back to the hub.
+        if (m_pDelegate != nullptr) {
+            m_pDelegate->onExitCopyClick();
+        }
+        return;
+    }
     QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
     const fight::NextLevel next = fight::nextLevelAfter(settings->selectedLevel);
     settings->selectedLevel = next.level;
@@ -138,7 +184,6 @@ void WinLayer::nextlevelFun() {
         fight::goToWelcome();
         return;
     }
-    const engine::RefPtr<WinLayer> keep(this);
     if (m_pDelegate != nullptr) {
         m_pDelegate->onNextCopyClick();
     }

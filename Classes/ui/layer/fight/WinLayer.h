@@ -30,6 +30,10 @@ public:
     // autoreleased popup, or null. Stores the level's stars and unlocks the next level.
     static WinLayer* create(unsigned int stars, unsigned int score, int infinite);
     bool initWithScore(unsigned int stars, unsigned int score, int infinite);
+    // The popup of an endless fight whose wall fell: no level, so no stars are stored and no level unlocked;
+    // it shows the waves survived and the best so far, and its next button returns to the hub (the
+    // delegate's exit). An autoreleased popup, or null.
+    static WinLayer* createEndless(unsigned int score, int wavesSurvived, int bestWaves);
 
     // Menu: back to the welcome screen, in the theme of the level after this one.
     void menuFun();
@@ -45,6 +49,9 @@ public:
     // The star sprite k (0 to 2), or null when the win has fewer stars.
     engine::Node* getStar(int index) const { return getChildByTag(kTagFirstStar + index); }
     unsigned int getStarNum() const { return m_nStarNum; }
+    bool isEndless() const { return m_bEndless; }
+    int getWavesSurvived() const { return m_nWaves; }
+    int getBestWaves() const { return m_nBestWaves; }
     // A button was pressed already: the popup takes no further choice.
     bool hasChosen() const { return m_bChosen; }
 
@@ -54,10 +61,14 @@ private:
     // Marks the popup's one choice; false when a choice was made already (a second press in the same frame).
     bool choose();
     void addStars();
+    void addEndlessLines();
     void storeProgress();
 
     unsigned int m_nStarNum = 0; ///< stars won, 1 to 3
     unsigned int m_nGold = 0;    ///< the score of the fight, as a whole number
     int m_bInfinite = 0;         ///< the copy's "infinite" value
     bool m_bChosen = false;      ///< menu, retry or next has acted
+    bool m_bEndless = false;     ///< the popup of an endless fight (no level)
+    int m_nWaves = 0;            ///< endless: waves survived
+    int m_nBestWaves = 0;        ///< endless: the best so far, this fight included
 };

@@ -1,0 +1,532 @@
+// Tests of the hub: the level grid (numbering, locks, number places, the endless button), the fights pushed
+// on the hub, the shop and free-gold popups over the hub and over a fight, the daily reward, the grid view
+// and the music on the road hub -> fight -> welcome -> hub. Run only these: game_tests
+// --gtest_filter='Hub*:Grid*'
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datapool/RewardTime.h"
+#include "shell/QelNumber.h"
+#include "test_fight_popup_fixtures.h"
+#include "ui/layer/CopyLayer.h"
+#include "ui/layer/copy/CopyRules.h"
+#include "ui/layer/fight/LoseLayer.h"
+#include "ui/layer/fight/WinLayer.h"
+#include "ui/layer/store/FreeGoldLayer.h"
+#include "ui/layer/store/GridView.h"
+#include "ui/layer/store/StoreLayer.h"
+#include "ui/scene/MainScene.h"
+#include "ui/scene/Road.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using popuptest::count;
+using popuptest::pool;
+using popuptest::settings;
+
+template <class T> T* findNode(engine::Node* node) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (auto* found = dynamic_cast<T*>(node)) {
+        return found;
+    }
+    for (engine::Node* child : node->getChildren()) {
+        if (T* found = findNode<T>(child)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The hub running over the shipped tables and sheets, with the theme and unlocked level a test asks for.
+class HubTest : public popuptest::FightFixture {
+protected:
+    void SetUp() override {
+        popuptest::FightFixture::SetUp();
+        ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("jmtheme.plist"));
+        // No daily reward unless a test asks for one: the last one was taken today.
+        pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()));
+    }
+
+    MainScene* openHub(int theme, int unlocked) {
+        settings()->currentTheme = theme;
+        settings()->unlockedLevel = unlocked;
+        engine::Director::getInstance().replaceScene(makeHubScene());
+        frames(1);
+        return hub();
+    }
+    static MainScene* hub() { return findNode<MainScene>(engine::Director::getInstance().getRunningScene()); }
+    static FightScene* fight() {
+        return findNode<FightScene>(engine::Director::getInstance().getRunningScene());
+    }
+    static size_t sceneCount() { return engine::Director::getInstance().getSceneCount(); }
+    static void tapLevel(int indexInGrid) { tap(hub::levelButtonPosition(indexInGrid)); }
+
+    static int stored(const char* key, int fallback) { return store().getIntegerForKey(key, fallback); }
+};
+
+// ---- The level grid ----
+
+TEST_F(HubTest, TheGridOfThemeTwoShowsLevels16To30AndEachLevelPlaysItsCopyAndMode) {
+    const struct {
+        int index;
+        int level;
+        int copy;
+        bool mineral;
+    } cases[] = {{0, 16, 8, true}, {1, 17, 8, false}, {14, 30, 15, true}};
+    for (const auto& c : cases) {
+        openHub(2, 45);
+        ASSERT_EQ(hub()->getCopyLayer()->getFirstLevel(), 16);
+        ASSERT_EQ(hub()->getCopyLayer()->getLevels().size(), 15u);
+        EXPECT_EQ(hub()->getCopyLayer()->getLevels()[c.index].level, c.level);
+        tapLevel(c.index);
+        frames(1);
+        ASSERT_EQ(sceneCount(), 2u) << "level " << c.level << ": the fight is pushed on the hub";
+        ASSERT_NE(fight(), nullptr);
+        EXPECT_EQ(fight()->getCopyId(), c.copy) << "level " << c.level;
+        EXPECT_EQ(fight()->isMineralMode(), c.mineral) << "level " << c.level;
+        EXPECT_EQ(settings()->selectedLevel, c.level);
+        EXPECT_EQ(settings()->currentLevel, c.copy);
+        engine::Director::getInstance().popScene();
+        frames(1);
+    }
+}
+
+TEST_F(HubTest, LevelNumbersFromTenOnSitTwelvePointsFurtherLeft) {
+    openHub(1, 15);
+    std::vector<engine::Vec2> numbers;
+    for (engine::Node* child : hub()->getCopyLayer()->getChildren()) {
+        if (dynamic_cast<QelNumber*>(child) != nullptr) {
+            numbers.push_back(child->getPosition());
+            EXPECT_FLOAT_EQ(child->getScale(), 0.9f);
+        }
+    }
+    ASSERT_EQ(numbers.size(), 15u);
+    EXPECT_EQ(numbers[8], hub::levelButtonPosition(8) + engine::Vec2(-14, -17)); // level 9
+    EXPECT_EQ(numbers[9], hub::levelButtonPosition(9) + engine::Vec2(-26, -17)); // level 10
+}
+
+TEST_F(HubTest, ALockedLevelOnlyBuzzesAndOpenLevelsShowTheirStoredStars) {
+    store().setIntegerForKey("starnum1", 2);
+    store().setIntegerForKey("starnum2", 9); // a damaged count shows as three
+    openHub(1, 2);
+    const auto& levels = hub()->getCopyLayer()->getLevels();
+    EXPECT_TRUE(levels[0].open);
+    EXPECT_EQ(levels[0].stars, 2);
+    EXPECT_EQ(levels[1].stars, 3);
+    EXPECT_FALSE(levels[2].open);
+    settings()->currentLevel = 7;
+    settings()->selectedLevel = 7;
+    sounds();
+    tapLevel(2); // level 3, locked
+    frames(1);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(settings()->currentLevel, 7);
+    EXPECT_EQ(settings()->selectedLevel, 7);
+    EXPECT_EQ(sounds(), Lines{"effect sounds/levelclocksnd.mp3"});
+}
+
+TEST_F(HubTest, TheEndlessButtonOfThemeThreeOpensOnceLevel45HasBeenWon) {
+    EXPECT_EQ(openHub(2, 46)->getCopyLayer()->getEndlessMenu(), nullptr) << "only the last theme's grid";
+
+    openHub(3, 45);
+    ASSERT_NE(hub()->getCopyLayer()->getEndlessMenu(), nullptr);
+    EXPECT_FALSE(hub()->getCopyLayer()->isEndlessOpen());
+    sounds();
+    tap(hub()->getCopyLayer()->getEndlessMenu()->getPosition());
+    frames(1);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(sounds(), Lines{"effect sounds/levelclocksnd.mp3"});
+
+    openHub(3, 46);
+    EXPECT_TRUE(hub()->getCopyLayer()->isEndlessOpen());
+    tap(hub()->getCopyLayer()->getEndlessMenu()->getPosition());
+    frames(1);
+    ASSERT_EQ(sceneCount(), 2u);
+    EXPECT_EQ(fight()->getCopyId(), hub::kEndlessCopy);
+    EXPECT_FALSE(fight()->isMineralMode());
+    EXPECT_EQ(settings()->currentTheme, 3);
+}
+
+// ---- The fights on the hub ----
+
+TEST_F(HubTest, ALevelTapPushesOneFightRestartAndNextReplaceItAndExitPopsBackToTheHub) {
+    MainScene* theHub = openHub(1, 15);
+    settings()->selectedLevel = 0;
+    tapLevel(2); // level 3: copy 1 normal
+    tapLevel(3); // a second level in the same frame starts nothing
+    frames(1);
+    ASSERT_EQ(sceneCount(), 2u);
+    FightScene* first = fight();
+    EXPECT_EQ(first->getCopyId(), 1);
+    EXPECT_EQ(settings()->selectedLevel, 3);
+
+    first->onRestartCopyClick();
+    first->onRestartCopyClick(); // twice in one frame: one replacement
+    frames(1);
+    ASSERT_EQ(sceneCount(), 2u);
+    FightScene* restarted = fight();
+    EXPECT_NE(restarted, first);
+    EXPECT_EQ(restarted->getCopyId(), 1);
+
+    settings()->selectedLevel = 4; // the win popup's next moved the level on: level 4 is copy 2 mineral
+    restarted->onNextCopyClick();
+    frames(1);
+    ASSERT_EQ(sceneCount(), 2u);
+    EXPECT_EQ(fight()->getCopyId(), 2);
+    EXPECT_TRUE(fight()->isMineralMode());
+
+    theHub->onNextCopy(999, false); // a copy without a row: the fight stays
+    frames(1);
+    EXPECT_EQ(fight()->getCopyId(), 2);
+
+    fight()->onExitCopyClick();
+    frames(1);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(hub(), theHub);
+}
+
+TEST_F(HubTest, TheBackKeyTwiceReplacesTheHubOnceByTheThemeSelection) {
+    openHub(1, 1);
+    engine::KeypadDispatcher::getInstance().dispatchBack();
+    engine::KeypadDispatcher::getInstance().dispatchBack();
+    tapLevel(0); // a tap during the fade starts no fight
+    seconds(1);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(runningSceneName(), "theme");
+}
+
+TEST_F(HubTest, TheEndlessWinStoresNoLevelButTheWavesAndItsNextReturnsToTheHub) {
+    store().setIntegerForKey("endless_best", 7);
+    pool()->m_userData.loadUserData();
+    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()));
+    MainScene* theHub = openHub(3, 46);
+    settings()->selectedLevel = 45;
+    tap(hub()->getCopyLayer()->getEndlessMenu()->getPosition());
+    frames(1);
+    ASSERT_NE(fight(), nullptr);
+    const struct {
+        int wave;
+        int survived, best;
+    } cases[] = {{5, 4, 7}, {12, 11, 11}};
+    for (const auto& c : cases) {
+        fight()->getTopLayer()->setWave(c.wave, 10);
+        fight()->getWallLayer()->beAttacked(100000, 0, -1);
+        WinLayer* win = findNode<WinLayer>(fight());
+        ASSERT_NE(win, nullptr);
+        EXPECT_TRUE(win->isEndless());
+        EXPECT_EQ(win->getWavesSurvived(), c.survived);
+        EXPECT_EQ(win->getBestWaves(), c.best);
+        EXPECT_EQ(stored("endless_best", -1), c.best);
+        EXPECT_EQ(settings()->unlockedLevel, 46);
+        EXPECT_EQ(stored("starnum45", 0), 0);
+        EXPECT_EQ(stored("starnum46", 0), 0);
+        win->retryFun();
+        frames(1);
+        ASSERT_EQ(fight()->getCopyId(), hub::kEndlessCopy);
+    }
+    fight()->getWallLayer()->beAttacked(100000, 0, -1);
+    findNode<WinLayer>(fight())->nextlevelFun();
+    frames(1);
+    EXPECT_EQ(sceneCount(), 1u);
+    EXPECT_EQ(hub(), theHub);
+}
+
+// ---- Music on the road ----
+
+TEST_F(HubTest, MusicOnAndOffMatchesWhatPlaysFromHubToFightToTheWelcomeScreenAndBack) {
+    for (const bool music : {true, false}) {
+        settings()->musicOn = music;
+        settings()->musicState = 0;
+        openHub(1, 1);
+        tapLevel(0);
+        frames(1);
+        ASSERT_EQ(sceneCount(), 2u);
+        fight()->gameLose();
+        LoseLayer* lose = findNode<LoseLayer>(fight());
+        ASSERT_NE(lose, nullptr);
+        sounds();
+        lose->menuFun();
+        seconds(1);
+        EXPECT_EQ(runningSceneName(), "welcome");
+        EXPECT_EQ(sceneCount(), 1u) << "no hub is left below the welcome screen";
+        const Lines toWelcome = sounds();
+        engine::Director::getInstance().replaceScene(makeHubScene());
+        frames(1);
+        const Lines toHub = sounds();
+        if (music) {
+            // The welcome music starts once and the fight's leaving does not silence it; the hub keeps it.
+            EXPECT_EQ(count(toWelcome, "music sounds/mainsnd.mp3 loop"), 1);
+            EXPECT_EQ(count(toWelcome, "end"), 0);
+            EXPECT_EQ(toHub, Lines{});
+            EXPECT_EQ(settings()->musicState, 1);
+        } else {
+            for (const std::string& line : toWelcome) {
+                EXPECT_EQ(line.rfind("music", 0), std::string::npos) << line;
+            }
+            EXPECT_EQ(toHub, Lines{});
+        }
+    }
+}
+
+TEST_F(HubTest, AFightThatPopsBackToTheHubEndsItsMusicAndTheHubStartsItsOwn) {
+    settings()->musicOn = true;
+    settings()->musicState = 0;
+    openHub(1, 1);
+    tapLevel(0);
+    frames(1);
+    sounds();
+    fight()->onExitCopyClick();
+    frames(1);
+    // The fight's click, the hub's click, then at the scene change the fight's end and the hub's music.
+    EXPECT_EQ(sounds(), (Lines{"effect sounds/btnsnd.mp3", "effect sounds/btnsnd.mp3", "end",
+                               "music sounds/mainsnd.mp3 loop"}));
+    EXPECT_EQ(settings()->musicState, 1);
+}
+
+// ---- Shop and free gold ----
+
+TEST_F(HubTest, BuyingWithGoldEqualToThePriceLeavesNoneAndBelowItChangesNothing) {
+    const ConfigPropItem* prop = pool()->m_configProp.getConfigPropItem(1);
+    ASSERT_NE(prop, nullptr);
+    const struct {
+        const char* name;
+        int gold;
+        bool bought;
+    } cases[] = {{"gold equal to the price", prop->price, true},
+                 {"gold below the price", prop->price - 1, false}};
+    for (const auto& c : cases) {
+        pool()->m_userData.setGold(c.gold);
+        pool()->m_userData.setPropNum(1, 2);
+        openHub(1, 1)->openStore();
+        StoreLayer* shop = hub()->getStoreLayer();
+        ASSERT_NE(shop, nullptr);
+        GridViewCell* cell = shop->getGridView()->cellAtIndex(0);
+        auto* offer = dynamic_cast<StoreTableViewCell*>(cell);
+        ASSERT_NE(offer, nullptr) << c.name;
+        StoreChildSprite* child = offer->getChildSprite();
+        EXPECT_EQ(child->getNumLabel()->getString(), "2");
+        sounds();
+        const int storedBefore = stored("user_gold", -1);
+        child->onBuy(nullptr);
+        EXPECT_EQ(pool()->m_userData.getGold(), c.bought ? 0 : c.gold) << c.name;
+        EXPECT_EQ(pool()->m_userData.getPropNum(1), c.bought ? 3u : 2u) << c.name;
+        EXPECT_EQ(child->getNumLabel()->getString(), c.bought ? "3" : "2") << c.name;
+        EXPECT_EQ(shop->getGoldLabel()->getString(), std::to_string(c.bought ? 0 : c.gold)) << c.name;
+        EXPECT_EQ(stored("user_gold", -1), c.bought ? 0 : storedBefore)
+            << c.name << ": saved only when bought";
+        EXPECT_EQ(sounds(), c.bought ? Lines{"effect buttonClink.mp3"} : Lines{}) << c.name;
+    }
+}
+
+TEST_F(HubTest, TheShopListsEveryOfferInRowsOfTwoAndOnlyTheMushroomSparkles) {
+    openHub(1, 1)->openStore();
+    StoreLayer* shop = hub()->getStoreLayer();
+    const size_t offers = pool()->m_configStore.getSize();
+    ASSERT_EQ(shop->getGridView()->getTableView()->getNumberOfCells(), (offers + 1) / 2);
+    for (unsigned i = 0; i < offers; ++i) {
+        auto* cell = dynamic_cast<StoreTableViewCell*>(shop->getGridView()->cellAtIndex(i));
+        ASSERT_NE(cell, nullptr) << i;
+        const StoreChildSprite* child = cell->getChildSprite();
+        EXPECT_EQ(child->hasMushroomEffect(), child->m_strTexture == "prop_mushroom.png") << i;
+        EXPECT_FLOAT_EQ(cell->getPositionX(), 300.0f * static_cast<float>(i % 2)) << i;
+    }
+}
+
+TEST_F(HubTest, TheShopAndFreeGoldSwapOverTheHubAndTheGridTakesNoTapMeanwhile) {
+    MainScene* theHub = openHub(1, 15);
+    theHub->openStore();
+    ASSERT_NE(theHub->getStoreLayer(), nullptr);
+    tapLevel(0); // under the shop: no fight
+    frames(1);
+    EXPECT_EQ(sceneCount(), 1u);
+
+    theHub->getStoreLayer()->onFreeGoldButton();
+    EXPECT_EQ(theHub->getStoreLayer(), nullptr);
+    ASSERT_NE(theHub->getFreeGoldLayer(), nullptr);
+    EXPECT_EQ(theHub->getFreeGoldLayer()->getParent(), theHub);
+    EXPECT_EQ(findNode<StoreLayer>(theHub), nullptr);
+
+    theHub->getFreeGoldLayer()->onStoreButton();
+    EXPECT_EQ(theHub->getFreeGoldLayer(), nullptr);
+    ASSERT_NE(theHub->getStoreLayer(), nullptr);
+    EXPECT_EQ(findNode<FreeGoldLayer>(theHub), nullptr);
+
+    theHub->getStoreLayer()->onFreeGoldButton();
+    theHub->getFreeGoldLayer()->onCloseButton();
+    EXPECT_EQ(theHub->getFreeGoldLayer(), nullptr);
+    EXPECT_EQ(theHub->getStoreLayer(), nullptr);
+    EXPECT_EQ(findNode<BaseLayer>(theHub), nullptr);
+    frames(1);
+    tapLevel(0); // the grid takes taps again
+    frames(1);
+    EXPECT_EQ(sceneCount(), 2u);
+}
+
+// Records which owner each popup told.
+struct HubSide : StoreLayerDelegate, ToMainSceneDelegate {
+    void OnStoreCancelClick() override { calls.push_back("hub cancel"); }
+    void onFreeStoreClick() override { calls.push_back("hub free"); }
+    void onFreeLayerToStoreLayer() override { calls.push_back("hub to store"); }
+    void onFreeGoldLayerCancel() override { calls.push_back("hub free cancel"); }
+    Lines calls;
+};
+
+TEST_F(HubTest, OverAFightTheSwapReachesOnlyTheFightAndTheFightStaysPausedUntilThePopupsClose) {
+    openHub(1, 1);
+    tapLevel(0);
+    frames(1);
+    FightScene* theFight = fight();
+    ASSERT_NE(theFight, nullptr);
+    HubSide hubSide;
+    theFight->openStore();
+    ASSERT_NE(theFight->getStoreLayer(), nullptr);
+    EXPECT_TRUE(engine::Director::getInstance().isPaused());
+    theFight->getStoreLayer()->m_pDelegate = &hubSide; // set as well: a fight's popup must not reach it
+
+    theFight->getStoreLayer()->onFreeGoldButton();
+    ASSERT_NE(theFight->getFreeGoldLayer(), nullptr);
+    EXPECT_TRUE(theFight->getFreeGoldLayer()->m_bInFight);
+    theFight->getFreeGoldLayer()->m_pDelegate = &hubSide;
+    theFight->getFreeGoldLayer()->onStoreButton();
+    ASSERT_NE(theFight->getStoreLayer(), nullptr);
+    EXPECT_TRUE(engine::Director::getInstance().isPaused());
+    theFight->getStoreLayer()->onFreeGoldButton();
+    theFight->getFreeGoldLayer()->onCloseButton();
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+    EXPECT_EQ(theFight->getFreeGoldLayer(), nullptr);
+    EXPECT_TRUE(hubSide.calls.empty());
+
+    theFight->openStore();
+    pool()->m_userData.setGold(1000);
+    theFight->getStoreLayer()->OnBuyItemChick(1);
+    theFight->getStoreLayer()->onCloseButton();
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+    EXPECT_EQ(theFight->getStoreLayer(), nullptr);
+    EXPECT_EQ(theFight->getTopLayer()->getGold(), pool()->m_userData.getGold())
+        << "the top bar shows the gold";
+}
+
+// ---- Daily reward ----
+
+TEST_F(HubTest, TheDailyRewardIsOfferedOnANewDayTakenOnceAndOfferedAgainWhenDeclined) {
+    const int reward = pool()->m_configConst.getConst("DAILY_REWARD_GOLD");
+    ASSERT_GT(reward, 0);
+    pool()->m_userData.setGold(5);
+    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()) - 86400); // taken yesterday
+
+    ASSERT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr);
+    hub()->getDailyRewordLayer()->onLaterButton();
+    EXPECT_EQ(hub()->getDailyRewordLayer(), nullptr);
+    EXPECT_EQ(pool()->m_userData.getGold(), 5);
+
+    ASSERT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr) << "declined: offered again";
+    sounds();
+    hub()->getDailyRewordLayer()->onTakeButton();
+    EXPECT_EQ(sounds(), Lines{"effect sounds/getcoin.mp3"});
+    EXPECT_EQ(pool()->m_userData.getGold(), 5 + reward);
+    EXPECT_EQ(stored("user_gold", -1), 5 + reward);
+    EXPECT_EQ(stored("reward_time", -1), base::zeroTime());
+
+    seconds(60); // later the same day
+    EXPECT_EQ(openHub(1, 1)->getDailyRewordLayer(), nullptr);
+
+    engine::sys::advanceClock(86400); // the next day
+    ASSERT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr);
+}
+
+TEST(HubRules, ADayHasPassedAfterAFullDayAndTheDayStartsAtLocalMidnight) {
+    engine::sys::fixClock(1767225600 + 13 * 3600 + 7 * 60 + 5); // 13:07:05 (the fixed clock is UTC)
+    EXPECT_EQ(base::zeroTime(), 1767225600);
+    EXPECT_FALSE(base::overOneDay(1767225600 - 86400 + 47226, 1767225600 + 47225));
+    EXPECT_TRUE(base::overOneDay(1767225600 - 86400, 1767225600));
+    EXPECT_FALSE(base::overOneDay(1767225600, 1767225600 + 86399));
+    EXPECT_TRUE(base::overOneDay(1767225600, 1767225600 + 86400));
+    engine::sys::useSystem();
+    EXPECT_EQ(hub::dailyRewardGold(-1), 0);
+    EXPECT_EQ(hub::addGold(2147483000, 5000), 2147483647);
+}
+
+// ---- The grid view ----
+
+// A grid delegate with a given count, row width and missing cells.
+struct FakeGrid : GridViewDelegate {
+    unsigned cells = 0, perRow = 1;
+    std::vector<unsigned> missing;
+    unsigned numberOfCellsInGridView(GridView*) override { return cells; }
+    unsigned numberOfGridCellsInTableCell(GridView*) override { return perRow; }
+    engine::Size cellSizeForGrid(GridView*) override { return engine::Size(100, 50); }
+    GridViewCell* gridCellAtIndex(GridView*, unsigned index) override {
+        for (unsigned gap : missing) {
+            if (gap == index) {
+                return nullptr;
+            }
+        }
+        return GridViewCell::create();
+    }
+};
+
+class GridViewTest : public popuptest::FightFixture {
+protected:
+    bool loadSheets() const override { return false; }
+};
+
+TEST_F(GridViewTest, RowsHoldTheirCellsSideBySideAndAMissingCellLeavesItsGapAtTheRowsEnd) {
+    const struct {
+        const char* name;
+        unsigned cells, perRow;
+        std::vector<unsigned> missing;
+        unsigned rows;
+        unsigned probe; ///< a grid index to look at
+        float probeX;   ///< its x in its row; -1 when it is absent
+    } cases[] = {
+        {"5 by 2: the last row holds one cell at x 0", 5, 2, {}, 3, 4, 0},
+        {"0 cells: no rows", 0, 2, {}, 0, 0, -1},
+        {"a null cell: the next takes its place", 3, 3, {1}, 1, 2, 100},
+        {"0 per row is read as 1", 2, 0, {}, 2, 1, 0},
+    };
+    for (const auto& c : cases) {
+        FakeGrid data;
+        data.cells = c.cells;
+        data.perRow = c.perRow;
+        data.missing = c.missing;
+        GridView* grid = GridView::create(&data, engine::Size(300, 400), -3);
+        ASSERT_NE(grid, nullptr);
+        m_scene->addChild(grid);
+        grid->reloadData();
+        EXPECT_EQ(grid->getTableView()->getNumberOfCells(), c.rows) << c.name;
+        GridViewCell* cell = grid->cellAtIndex(c.probe);
+        if (c.probeX < 0) {
+            EXPECT_EQ(cell, nullptr) << c.name;
+        } else {
+            ASSERT_NE(cell, nullptr) << c.name;
+            EXPECT_FLOAT_EQ(cell->getPositionX(), c.probeX) << c.name;
+            EXPECT_EQ(cell->m_nIndex, c.probe) << c.name;
+        }
+        grid->removeFromParent();
+    }
+}
+
+TEST_F(GridViewTest, ACellScrolledOutOfViewIsNotFoundAndTheTableHasItsOwnTouchPriority) {
+    FakeGrid data;
+    data.cells = 40;
+    data.perRow = 2;
+    GridView* grid = GridView::create(&data, engine::Size(200, 100), -3);
+    m_scene->addChild(grid);
+    grid->reloadData();
+    EXPECT_NE(grid->cellAtIndex(0), nullptr);
+    EXPECT_EQ(grid->cellAtIndex(39), nullptr); // row 19 of 20 is far below a view of two rows
+    EXPECT_EQ(grid->getTableView()->m_nTouchPriority, -3);
+    EXPECT_EQ(grid->getTableView()->getDirection(), engine::ScrollViewDirection::Vertical);
+    grid->setDirection(1);
+    EXPECT_EQ(grid->getTableView()->getDirection(), engine::ScrollViewDirection::Horizontal);
+    grid->setDirection(7); // only stored
+    EXPECT_EQ(grid->getDirection(), 7);
+    EXPECT_EQ(grid->getTableView()->getDirection(), engine::ScrollViewDirection::Horizontal);
+}
+
+} // namespace
