@@ -5,18 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-// The image writer is compiled here, with this project's floating-point flags, instead of taken from the
-// system's stb library: that one is built with fused multiply-add on ARM, and its JPEG encoder (a float DCT)
-// would write other bytes on another processor.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include <stb/stb_image_write.h> // compiled in StbImageWrite.cpp
 #include <stb/stb_rect_pack.h>
 
 namespace assetgen {
