@@ -1,12 +1,13 @@
 # Regenerates a sample of assets (a sheet, an image, a particle file, a character map, a WAV, an MP3 and a music
 # loop) into a fresh folder and compares every byte with the build's asset root: the generator must not depend
-# on time, thread timing or the previous run.
+# on time, thread timing or the previous run. In a cross build the reference may come from the build machine's
+# generator and the sample from the target's (under EMULATOR): then the check compares two processors.
 set(SAMPLE "jmmonsters.plist,jmgem1.png,exit/bgbgbg.jpg,fire.plist,propNum.plist,sounds/combo3.wav,sounds/hit.mp3,sounds/mainsnd.mp3")
 set(FILES jmmonsters.plist jmmonsters.png jmgem1.png exit/bgbgbg.jpg fire.plist fire_particle.png propNum.plist
           propNum.png sounds/combo3.wav sounds/hit.mp3 sounds/mainsnd.mp3)
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
-execute_process(COMMAND ${ASSETGEN} --manifest ${MANIFEST} --out ${WORKDIR} -j 3 --only ${SAMPLE}
+execute_process(COMMAND ${EMULATOR} ${ASSETGEN} --manifest ${MANIFEST} --out ${WORKDIR} -j 3 --only ${SAMPLE}
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "assetgen failed (${rc})")

@@ -1,5 +1,6 @@
 # Runs one script through the headless runner in its own work folder and checks the exit status
 # against the script's "# exit: N" line (0 when absent). Extra checks live in the script itself (expect).
+# EMULATOR (empty in a native build) runs a cross-built runner.
 file(READ ${SCRIPT} text)
 set(expected 0)
 if(text MATCHES "# exit: ([0-9]+)")
@@ -7,7 +8,7 @@ if(text MATCHES "# exit: ([0-9]+)")
 endif()
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
-execute_process(COMMAND ${RUNNER} --headless --script ${SCRIPT} --store ${WORKDIR}/store.db
+execute_process(COMMAND ${EMULATOR} ${RUNNER} --headless --script ${SCRIPT} --store ${WORKDIR}/store.db
   WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(WRITE ${WORKDIR}/stdout.txt "${out}")
 file(WRITE ${WORKDIR}/stderr.txt "${err}")

@@ -53,7 +53,8 @@ void srand48(long seed) {
 }
 
 int rand() {
-    return static_cast<int>(lrand48() % (static_cast<long>(RAND_MAX) + 1));
+    // long long: RAND_MAX + 1 does not fit a 32-bit long (32-bit ARM), where it would overflow.
+    return static_cast<int>(lrand48() % (static_cast<long long>(RAND_MAX) + 1));
 }
 
 float random01() {

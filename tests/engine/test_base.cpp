@@ -19,7 +19,8 @@ using engine_test::LogCapture;
 
 TEST(Sys, AFixedSeedGivesTheCLibrarysSequenceAndReseedingStartsItAgain) {
     // Seeds the game uses: zero, small numbers, times in seconds, and one that needs more than 32 bits.
-    const long seeds[] = {0, 1, 42, 1700000000, 1700000001, -5, 0x123456789AL};
+    // (On a 32-bit long the last one is cut to its low 32 bits, as the C library's srand48 would cut it.)
+    const long seeds[] = {0, 1, 42, 1700000000, 1700000001, -5, static_cast<long>(0x123456789ALL)};
     for (long seed : seeds) {
         SCOPED_TRACE(seed);
         ::srand48(seed);

@@ -2,6 +2,7 @@
 // that ends its fall is replaced by one of the same tag, so the count never drifts. Run alone with
 // `game_tests --gtest_filter='Leaf*'`.
 #include <set>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 #include "shell/Leaf.h"
@@ -72,6 +73,9 @@ TEST_F(LeafTest, EveryFallEndsInANewLeafOfTheSameTagSoTheCountStays) {
     scene->addChild(layer, 2);
     std::set<const engine::Node*> firstLeaves(layer->getChildren().begin(), layer->getChildren().end());
     std::set<const engine::Node*> seen = firstLeaves;
+    // Every leaf seen stays allocated until the end, so a new leaf can never take a fallen one's address (the
+    // allocator of a build without the address sanitizer reuses it at once) and be missed as a replacement.
+    std::vector<engine::RefPtr<engine::Node>> held(layer->getChildren().begin(), layer->getChildren().end());
     const std::multiset<int> startTags = tags(layer);
     int replacements = 0;
 
@@ -84,6 +88,7 @@ TEST_F(LeafTest, EveryFallEndsInANewLeafOfTheSameTagSoTheCountStays) {
             if (!seen.insert(leaf).second) {
                 continue;
             }
+            held.emplace_back(const_cast<engine::Node*>(leaf));
             ++replacements;
             const int tag = leaf->getTag();
             SCOPED_TRACE("replacement of leaf " + std::to_string(tag) + " at frame " + std::to_string(frame));

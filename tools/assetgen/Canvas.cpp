@@ -9,7 +9,17 @@
 #include <iterator>
 #include <mutex>
 
+// The rasteriser is compiled here, with this project's floating-point flags, instead of taken from the
+// system's stb library: that one is built with fused multiply-add on ARM, and glyphs would differ by
+// processor.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
 #include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
 
 namespace assetgen {
 

@@ -72,9 +72,14 @@ void mineral(Canvas& c, const std::string& kind) {
         c.fill(b, linear({0, 0}, {0, H}, rgb(160, 110, 60), rgb(100, 62, 30)));
         c.stroke(b.contours[0], 2.5f, rgb(60, 36, 16), true);
         for (int i = 0; i < 16; ++i) {
+            // One draw per statement: the order in which a call's arguments are evaluated differs between
+            // compilers and processors, and the soil must look the same wherever it is generated.
+            const float x = 6 + rng.next() * (W - 12);
+            const float y = 6 + rng.next() * (H - 12);
+            const float rx = 2 + rng.next() * 3;
+            const float ry = 1.5f + rng.next() * 2;
             Path d;
-            d.ellipse(6 + rng.next() * (W - 12), 6 + rng.next() * (H - 12), 2 + rng.next() * 3,
-                      1.5f + rng.next() * 2);
+            d.ellipse(x, y, rx, ry);
             c.fill(d, i % 2 ? rgb(80, 50, 24) : rgb(190, 140, 90));
         }
     } else if (kind == "stone") {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <stb/stb_image_write.h>
+#include <stb/stb_image_write.h> // compiled in StbImageWrite.cpp
 #include <stb/stb_rect_pack.h>
 
 namespace assetgen {
