@@ -139,6 +139,7 @@ void registerFight(Hooks& h) {
                        return createFightSandboxScene(copy, args.size() == 2);
                    }};
     h.commands["energy"] = fightEnergyCommand;
+    h.commands["wall"] = fightWallCommand;
     h.sections.emplace_back("fight", [](bool consume) {
         return fightSection(engine::Director::getInstance().getRunningScene(), consume);
     });

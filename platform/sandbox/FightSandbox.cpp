@@ -125,3 +125,20 @@ bool fightEnergyCommand(const std::vector<std::string>& args, std::string* error
     fight->getEnergyLayer()->setEnergy(static_cast<int>(value));
     return true;
 }
+
+bool fightWallCommand(const std::vector<std::string>& args, std::string* error) {
+    FightScene* fight = runningFight();
+    if (fight == nullptr || fight->getWallLayer() == nullptr) {
+        *error = "there is no fight with a wall (start with scene fight COPY)";
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long value = args.size() == 1 ? std::strtol(args[0].c_str(), &end, 10) : -1;
+    if (args.size() != 1 || args[0].empty() || *end != '\0' || errno != 0 || value < 1 || value > 1000000) {
+        *error = "usage: wall DAMAGE (1 to 1000000)";
+        return false;
+    }
+    fight->getWallLayer()->beAttacked(static_cast<int>(value), 0, -1);
+    return true;
+}

@@ -43,5 +43,8 @@ nlohmann::json fightJson(const FightScene* fight);
 // The running scene's "fight" section with the recorded "events"; null without a fight.
 nlohmann::json fightSection(engine::Scene* scene, bool consume);
 
+// wall DAMAGE: the running fight's wall takes DAMAGE in row 0, as a monster's blow (the fall loses the copy).
+bool fightWallCommand(const std::vector<std::string>& args, std::string* error);
+
 // energy N: sets the running fight's energy bar to N (0 to its maximum).
 bool fightEnergyCommand(const std::vector<std::string>& args, std::string* error);
