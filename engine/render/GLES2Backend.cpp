@@ -228,6 +228,14 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     m_vertices.clear();
     for (const DrawItem& item : items) {
         m_vertices.insert(m_vertices.end(), item.quad.corners, item.quad.corners + 4);
+        const Texture2D* texture = item.texture;
+        if (texture != nullptr && texture->getAtlasPage() != nullptr) {
+            // The item addresses its own picture; the page it is packed in is what gets bound.
+            for (auto it = m_vertices.end() - 4; it != m_vertices.end(); ++it) {
+                it->u = texture->atlasU(it->u);
+                it->v = texture->atlasV(it->v);
+            }
+        }
     }
     glUseProgram(m_program);
     // Design points to clip space: x in [0, w] -> [-1, 1], y likewise (stretched over the whole viewport).
@@ -264,7 +272,7 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        bindTexture(first.texture);
+        bindTexture(first.texture != nullptr ? first.texture->batchTexture() : nullptr);
         applyBlend(first.blend);
         // Each call's vertices start at the run's first quad, so the fixed indices 0.. apply unchanged.
         const size_t byteOffset = start * 4 * sizeof(Vertex);
