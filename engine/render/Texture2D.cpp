@@ -37,8 +37,7 @@ Texture2D* Texture2D::createPage(int width, int height) {
 
 bool Texture2D::packInto(Texture2D* page, int x, int y) {
     if (page == nullptr || !page->m_isPage || m_isPage || m_page || page == this || m_width <= 0 ||
-        m_height <= 0 || x < 1 || y < 1 || x + m_width + 1 > page->m_width ||
-        y + m_height + 1 > page->m_height) {
+        m_height <= 0 || x < 0 || y < 0 || x + m_width > page->m_width || y + m_height > page->m_height) {
         return false;
     }
     m_page.reset(page);
@@ -74,9 +73,42 @@ void Texture2D::pictureChanged(const Texture2D* picture) {
     for (PackedPicture& entry : m_packed) {
         if (entry.texture == picture) {
             entry.copied = false;
+            entry.uploaded = false;
             ++m_revision;
         }
     }
+}
+
+std::vector<Texture2D*> Texture2D::takePicturesToUpload(bool all) {
+    std::vector<Texture2D*> out;
+    for (PackedPicture& entry : m_packed) {
+        if (all || !entry.uploaded) {
+            out.push_back(entry.texture);
+            entry.uploaded = true;
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> Texture2D::borderedPixels() const {
+    const std::vector<uint8_t>& src = getPixels();
+    const int w = m_width;
+    const int h = m_height;
+    std::vector<uint8_t> out;
+    if (w <= 0 || h <= 0 || src.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        return out;
+    }
+    const size_t row = static_cast<size_t>(w + 2) * 4;
+    out.resize(row * static_cast<size_t>(h + 2));
+    for (int y = -1; y <= h; ++y) {
+        const int sy = std::min(std::max(y, 0), h - 1);
+        const uint8_t* srcRow = src.data() + static_cast<size_t>(sy) * static_cast<size_t>(w) * 4;
+        uint8_t* dst = out.data() + static_cast<size_t>(y + 1) * row;
+        std::copy_n(srcRow, 4, dst);
+        std::copy_n(srcRow, static_cast<size_t>(w) * 4, dst + 4);
+        std::copy_n(srcRow + static_cast<size_t>(w - 1) * 4, 4, dst + 4 + static_cast<size_t>(w) * 4);
+    }
+    return out;
 }
 
 void Texture2D::composePage() const {
@@ -94,22 +126,26 @@ void Texture2D::composePage() const {
 }
 
 void Texture2D::copyIntoPage(const Texture2D& picture) const {
-    const std::vector<uint8_t>& src = picture.getPixels();
-    const int w = picture.m_width;
-    const int h = picture.m_height;
-    if (src.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+    const std::vector<uint8_t> bordered = picture.borderedPixels();
+    if (bordered.empty()) {
         return;
     }
+    // The border may fall outside the page where the picture touches its edge: clamping does its work there.
+    const int bw = picture.m_width + 2;
+    const int bh = picture.m_height + 2;
     const auto pageRow = static_cast<size_t>(m_width) * 4;
-    // Rows -1 .. h and columns -1 .. w: the border repeats the nearest edge pixel.
-    for (int y = -1; y <= h; ++y) {
-        const int sy = std::min(std::max(y, 0), h - 1);
-        const uint8_t* srcRow = src.data() + static_cast<size_t>(sy) * static_cast<size_t>(w) * 4;
-        uint8_t* dst = m_pixels.data() + static_cast<size_t>(picture.m_pageY + y) * pageRow +
-                       static_cast<size_t>(picture.m_pageX - 1) * 4;
-        std::copy_n(srcRow, 4, dst);
-        std::copy_n(srcRow, static_cast<size_t>(w) * 4, dst + 4);
-        std::copy_n(srcRow + static_cast<size_t>(w - 1) * 4, 4, dst + 4 + static_cast<size_t>(w) * 4);
+    for (int by = 0; by < bh; ++by) {
+        const int py = picture.m_pageY - 1 + by;
+        if (py < 0 || py >= m_height) {
+            continue;
+        }
+        const int x0 = std::max(picture.m_pageX - 1, 0);
+        const int x1 = std::min(picture.m_pageX - 1 + bw, m_width);
+        const uint8_t* src = bordered.data() + (static_cast<size_t>(by) * static_cast<size_t>(bw) +
+                                                static_cast<size_t>(x0 - (picture.m_pageX - 1))) *
+                                                   4;
+        std::copy_n(src, static_cast<size_t>(x1 - x0) * 4,
+                    m_pixels.data() + static_cast<size_t>(py) * pageRow + static_cast<size_t>(x0) * 4);
     }
 }
 

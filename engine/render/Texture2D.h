@@ -61,8 +61,8 @@ public:
     // whole picture, and a backend maps those coordinates into the page it binds (see atlasUv).
     static Texture2D* createPage(int width, int height); // autoreleased, transparent, nothing packed
     bool isPage() const { return m_isPage; }
-    // Packs this texture into page at (x, y), the top-left of the picture itself; the caller has checked
-    // that the picture and its border fit. False when this is a page or already packed.
+    // Packs this texture into page with its top-left at (x, y); the caller keeps the one-pixel border
+    // round it free where it falls inside the page. False when this is a page, is packed, or does not fit.
     bool packInto(Texture2D* page, int x, int y);
     Texture2D* getAtlasPage() const { return m_page.get(); } // null when not packed
     // The texture a backend binds to draw this one: its page, or itself.
@@ -73,6 +73,11 @@ public:
     float atlasV(float v) const { return m_page ? m_uvOffsetV + v * m_uvScaleV : v; }
     int getPageX() const { return m_pageX; } // top-left of the picture in its page, when packed
     int getPageY() const { return m_pageY; }
+    // On a page: the pictures a backend has not uploaded since they were packed or changed, each taken once;
+    // with all true, every picture (a backend that makes a new copy of the page).
+    std::vector<Texture2D*> takePicturesToUpload(bool all);
+    // A picture's pixels with its border: (w + 2) x (h + 2), top row first, edges repeated outward.
+    std::vector<uint8_t> borderedPixels() const;
 
     unsigned m_glName = 0;     ///< backend's handle of the uploaded copy, 0 when not uploaded
     unsigned m_glRevision = 0; ///< revision of the pixels the backend uploaded
@@ -81,6 +86,7 @@ private:
     struct PackedPicture {
         Texture2D* texture = nullptr; ///< not retained: it retains the page and leaves it when destroyed
         bool copied = false;          ///< its pixels are in the page's pixels
+        bool uploaded = false;        ///< a backend took it since it was packed or changed
     };
 
     void decodeKeptImage() const;

@@ -95,7 +95,9 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 bool TextureCache::placeOnPage(AtlasPage& page, int w, int h, int& x, int& y) {
-    const int side = kAtlasPageSide;
+    // Slots are laid out on the page grown by one pixel all round: a border that falls off the page is
+    // not needed, since the page's own edge clamps like the picture's would.
+    const int side = kAtlasPageSide + 2;
     // The best shelf is the lowest that takes the picture without wasting more than half its height.
     Shelf* best = nullptr;
     for (Shelf& shelf : page.shelves) {
@@ -124,14 +126,15 @@ bool TextureCache::packIntoAtlas(Texture2D* texture) {
         texture->getPixelsWide() > kMaxPackedSide || texture->getPixelsHigh() > kMaxPackedSide) {
         return false;
     }
-    // Each picture takes a one-pixel border on every side.
+    // Each picture takes a one-pixel border on every side; the slot's top-left is the picture's, in page
+    // pixels (the border starts one pixel before it).
     const int w = texture->getPixelsWide() + 2;
     const int h = texture->getPixelsHigh() + 2;
     int x = 0;
     int y = 0;
     for (AtlasPage& page : m_pages) {
         if (placeOnPage(page, w, h, x, y)) {
-            return texture->packInto(page.texture.get(), x + 1, y + 1);
+            return texture->packInto(page.texture.get(), x, y);
         }
     }
     AtlasPage page;
@@ -140,7 +143,7 @@ bool TextureCache::packIntoAtlas(Texture2D* texture) {
     if (!placeOnPage(m_pages.back(), w, h, x, y)) {
         return false;
     }
-    return texture->packInto(m_pages.back().texture.get(), x + 1, y + 1);
+    return texture->packInto(m_pages.back().texture.get(), x, y);
 }
 
 void TextureCache::removeAll() {
