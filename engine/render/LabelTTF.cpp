@@ -478,11 +478,19 @@ void LabelTTF::rasterise() {
     const float lineHeight = static_cast<float>(ascent - descent + lineGap) * layout.scale;
 
     const std::vector<std::vector<int>> lines = breakLines(decodeUtf8(m_text), layout, m_dimensions.width);
+    // Each glyph's advance (with kerning) once: the widths and the pen positions both use them.
+    std::vector<std::vector<float>> advances(lines.size());
     std::vector<float> widths;
     float textWidth = 0;
-    for (const auto& line : lines) {
-        widths.push_back(layout.width(line));
-        textWidth = std::max(textWidth, widths.back());
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const auto& line = lines[li];
+        float width = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            advances[li].push_back(layout.advance(line[i], i + 1 < line.size() ? line[i + 1] : 0));
+            width += advances[li].back();
+        }
+        widths.push_back(width);
+        textWidth = std::max(textWidth, width);
     }
     const float textHeight = lineHeight * static_cast<float>(lines.size());
     const int w = static_cast<int>(std::ceil(m_dimensions.width > 0 ? m_dimensions.width : textWidth));
@@ -538,7 +546,7 @@ void LabelTTF::rasterise() {
                     }
                 }
             }
-            x += layout.advance(code, i + 1 < line.size() ? line[i + 1] : 0);
+            x += advances[li][i];
         }
     }
     m_atlas = &atlas;
