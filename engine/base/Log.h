@@ -19,6 +19,9 @@ int addLogListener(LogListener listener);
 void removeLogListener(int id);
 // Whether lines are also written to standard error (on by default).
 void setLogEcho(bool echo);
+// Whether a line written now would reach anyone (echo on, or a listener). When not, log() returns before
+// formatting; callers that build an argument at some cost can test this first.
+bool isLogHeard();
 
 } // namespace engine
 

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
-
-class Texture2D;
 
 enum class BlendMode : uint8_t {
     Alpha,         ///< straight alpha: src*a + dst*(1-a)
@@ -27,6 +26,8 @@ struct Quad {
     Vertex corners[4];
 };
 
+// Texture coordinates in a DrawItem address its own texture (0..1 over the whole picture), even when the
+// texture is packed into an atlas page: the backend maps them into the page it binds.
 struct DrawItem {
     Texture2D* texture = nullptr; ///< null draws a solid colour
     BlendMode blend = BlendMode::Alpha;
@@ -37,9 +38,15 @@ struct DrawItem {
 // Texture coordinates of the whole texture at the corners bottom-left, bottom-right, top-left, top-right.
 inline constexpr Vec2 kWholeTextureUvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)};
 
-// Whether two items can be drawn by one call: same texture, blend mode and clip.
+// The texture a backend binds for an item: the atlas page of a packed texture, else the texture (or null).
+inline const Texture2D* boundTexture(const DrawItem& item) {
+    return item.texture != nullptr ? item.texture->batchTexture() : nullptr;
+}
+
+// Whether two items can be drawn by one call: same bound texture (pictures of one atlas page count as one),
+// blend mode and clip.
 inline bool sharesBatch(const DrawItem& a, const DrawItem& b) {
-    return a.texture == b.texture && a.blend == b.blend && a.clip == b.clip;
+    return boundTexture(a) == boundTexture(b) && a.blend == b.blend && a.clip == b.clip;
 }
 
 class DrawList {

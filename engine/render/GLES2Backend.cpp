@@ -209,6 +209,12 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
     } else {
         glBindTexture(GL_TEXTURE_2D, texture->m_glName);
     }
+    if (texture->isPage()) {
+        if (texture->m_glRevision != texture->getRevision()) {
+            uploadPage(texture, texture->m_glRevision == 0);
+        }
+        return texture->m_glName;
+    }
     if (texture->m_glRevision != texture->getRevision()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         // Rows go up top row first, so texture coordinate v = 0 is the image's top row, as in the draw list.
@@ -219,6 +225,51 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
         texture->dropDecodedPixels();
     }
     return texture->m_glName;
+}
+
+void GLES2Backend::uploadPage(Texture2D* page, bool fresh) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int pw = page->getPixelsWide();
+    const int ph = page->getPixelsHigh();
+    if (fresh) {
+        // Storage only: the pictures go up one by one, and nothing samples between their borders.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pw, ph, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    // Only the pictures packed or changed since the last upload go up, each with its border (clipped where
+    // it falls off the page); the page never needs a copy of its own in memory.
+    for (Texture2D* picture : page->takePicturesToUpload(fresh)) {
+        std::vector<uint8_t> pixels = picture->borderedPixels();
+        picture->dropDecodedPixels();
+        if (pixels.empty()) {
+            continue;
+        }
+        const int bw = picture->getPixelsWide() + 2;
+        const int bh = picture->getPixelsHigh() + 2;
+        const int x0 = std::max(picture->getPageX() - 1, 0);
+        const int y0 = std::max(picture->getPageY() - 1, 0);
+        const int x1 = std::min(picture->getPageX() - 1 + bw, pw);
+        const int y1 = std::min(picture->getPageY() - 1 + bh, ph);
+        if (x1 <= x0 || y1 <= y0) {
+            continue;
+        }
+        const int skipX = x0 - (picture->getPageX() - 1);
+        const int skipY = y0 - (picture->getPageY() - 1);
+        if (skipX != 0 || skipY != 0 || x1 - x0 != bw || y1 - y0 != bh) {
+            // GLES2 cannot skip pixels of a row on upload: cut the rows out first.
+            std::vector<uint8_t> cut;
+            cut.reserve(static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0) * 4);
+            for (int y = skipY; y < skipY + (y1 - y0); ++y) {
+                const auto from =
+                    pixels.begin() +
+                    static_cast<std::ptrdiff_t>(
+                        (static_cast<size_t>(y) * static_cast<size_t>(bw) + static_cast<size_t>(skipX)) * 4);
+                cut.insert(cut.end(), from, from + static_cast<std::ptrdiff_t>(x1 - x0) * 4);
+            }
+            pixels.swap(cut);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    page->m_glRevision = page->getRevision();
 }
 
 void GLES2Backend::render(const DrawList& list, const Size& designSize) {
@@ -242,6 +293,14 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     m_vertices.clear();
     for (const DrawItem& item : items) {
         m_vertices.insert(m_vertices.end(), item.quad.corners, item.quad.corners + 4);
+        const Texture2D* texture = item.texture;
+        if (texture != nullptr && texture->getAtlasPage() != nullptr) {
+            // The item addresses its own picture; the page it is packed in is what gets bound.
+            for (auto it = m_vertices.end() - 4; it != m_vertices.end(); ++it) {
+                it->u = texture->atlasU(it->u);
+                it->v = texture->atlasV(it->v);
+            }
+        }
     }
     glUseProgram(m_program);
     // Design points to clip space: x in [0, w] -> [-1, 1], y likewise (stretched over the whole viewport).
@@ -279,7 +338,7 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        bindTexture(first.texture);
+        bindTexture(first.texture != nullptr ? first.texture->batchTexture() : nullptr);
         applyBlend(first.blend);
         // Each call's vertices start at the run's first quad, so the fixed indices 0.. apply unchanged.
         const size_t byteOffset = start * 4 * sizeof(Vertex);

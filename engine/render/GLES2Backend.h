@@ -35,7 +35,8 @@ public:
     void textureDestroyed(Texture2D* texture) override;
 
 private:
-    unsigned bindTexture(Texture2D* texture); // uploads when new or changed; returns the GL name
+    unsigned bindTexture(Texture2D* texture);     // uploads when new or changed; returns the GL name
+    void uploadPage(Texture2D* page, bool fresh); // an atlas page: the pictures not uploaded yet
 
     unsigned m_program = 0;                    ///< the sprite shader
     int m_attribPosition = -1;                 ///< a_position location

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The rasteriser is compiled here, with this project's floating-point flags, instead of taken from the
@@ -23,6 +25,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -305,9 +308,6 @@ bool LabelTTF::init(const std::string& text, const std::string& fontName, float 
     m_dimensions = dimensions;
     m_alignment = alignment;
     m_verticalAlignment = verticalAlignment;
-    auto* texture = new Texture2D();
-    m_texture.reset(texture);
-    texture->release();
     rasterise();
     return true;
 }
@@ -345,21 +345,141 @@ void LabelTTF::setVerticalAlignment(VerticalTextAlignment alignment) {
     rasterise();
 }
 
-void LabelTTF::rasterise() {
-    Texture2D* texture = m_texture.get();
-    if (texture == nullptr) {
-        return;
+namespace {
+
+// One font at one pixel size: its glyphs rasterised on demand into a shared texture (white, the coverage
+// in alpha), which is itself packed into an atlas page, so every label of that font and size draws from
+// one texture and labels batch with the sprites around them.
+class GlyphAtlas {
+public:
+    static constexpr int kSide = 512;
+    static constexpr int kShifts = 4; // sub-pixel start positions a glyph is rasterised at
+
+    struct Glyph {
+        int x = 0, y = 0, w = 0, h = 0; ///< place in the atlas (w or h 0: nothing to draw)
+        int x0 = 0, y0 = 0;             ///< box offset from the pen position (stb's bitmap box)
+        Texture2D* texture = nullptr;   ///< the atlas texture holding it
+    };
+
+    // The atlas set of a font at a size, made on first use and kept for the process.
+    static GlyphAtlas& of(const LoadedFont* font, float size) {
+        static std::map<std::pair<const LoadedFont*, float>, std::unique_ptr<GlyphAtlas>> atlases;
+        auto& slot = atlases[{font, size}];
+        if (!slot) {
+            slot = std::make_unique<GlyphAtlas>(font, size);
+        }
+        return *slot;
     }
+
+    GlyphAtlas(const LoadedFont* font, float size) : m_font(font) {
+        m_scale = stbtt_ScaleForPixelHeight(&font->info, size);
+    }
+
+    float scale() const { return m_scale; }
+
+    // The glyph of a code at a pen position's fractional part, rasterised when first asked for.
+    const Glyph& glyph(int code, float shift) {
+        const int bucket = std::min(kShifts - 1, static_cast<int>(shift * kShifts));
+        const long long key = static_cast<long long>(code) * kShifts + bucket;
+        auto it = m_glyphs.find(key);
+        if (it != m_glyphs.end()) {
+            return it->second;
+        }
+        Glyph g;
+        const float at = static_cast<float>(bucket) / kShifts;
+        int x1 = 0;
+        int y1 = 0;
+        stbtt_GetCodepointBitmapBoxSubpixel(&m_font->info, code, m_scale, m_scale, at, 0, &g.x0, &g.y0, &x1,
+                                            &y1);
+        const int w = x1 - g.x0;
+        const int h = y1 - g.y0;
+        if (w > 0 && h > 0 && w < kSide - 2 && h < kSide - 2) {
+            Page& page = pageWithRoom(w, h);
+            std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+            stbtt_MakeCodepointBitmapSubpixel(&m_font->info, bitmap.data(), w, h, w, m_scale, m_scale, at, 0,
+                                              code);
+            g.x = page.penX;
+            g.y = page.rowY;
+            g.w = w;
+            g.h = h;
+            g.texture = page.texture.get();
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    page.rgba[(static_cast<size_t>(g.y + y) * kSide + static_cast<size_t>(g.x + x)) * 4 + 3] =
+                        bitmap[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+                }
+            }
+            page.penX += w + 1; // a transparent column between glyphs keeps filtering from bleeding
+            page.rowHeight = std::max(page.rowHeight, h + 1);
+            page.dirty = true;
+        }
+        return m_glyphs.emplace(key, g).first->second;
+    }
+
+    // Hands glyphs added since the last call to their textures (once a frame at most, when drawing).
+    void flush() {
+        for (Page& page : m_pages) {
+            if (page.dirty) {
+                page.texture->updatePixels(page.rgba, kSide, kSide);
+                page.dirty = false;
+            }
+        }
+    }
+
+private:
+    struct Page {
+        RefPtr<Texture2D> texture;
+        std::vector<uint8_t> rgba; ///< the pixels, white with the coverage in alpha
+        int penX = 1, rowY = 1, rowHeight = 0;
+        bool dirty = false;
+    };
+
+    Page& pageWithRoom(int w, int h) {
+        if (!m_pages.empty()) {
+            Page& last = m_pages.back();
+            if (last.penX + w + 1 > kSide) {
+                last.rowY += last.rowHeight;
+                last.penX = 1;
+                last.rowHeight = 0;
+            }
+            if (last.rowY + h + 1 <= kSide) {
+                return last;
+            }
+        }
+        Page page;
+        page.rgba.assign(static_cast<size_t>(kSide) * kSide * 4, 255);
+        for (size_t i = 3; i < page.rgba.size(); i += 4) {
+            page.rgba[i] = 0;
+        }
+        page.texture.reset(new Texture2D());
+        page.texture->release();
+        page.texture->initWithPixels(page.rgba, kSide, kSide);
+        TextureCache::getInstance().packIntoAtlas(page.texture.get());
+        m_pages.push_back(std::move(page));
+        return m_pages.back();
+    }
+
+    const LoadedFont* m_font;
+    float m_scale = 1;
+    std::unordered_map<long long, Glyph> m_glyphs;
+    std::vector<Page> m_pages;
+};
+
+} // namespace
+
+void LabelTTF::rasterise() {
+    m_glyphQuads.clear();
     LoadedFont* font = usableFont(m_fontName);
     if (font == nullptr) {
-        texture->updatePixels({}, 0, 0);
+        m_texture.reset();
         m_rect = Rect();
         setContentSize(m_dimensions);
         return;
     }
+    GlyphAtlas& atlas = GlyphAtlas::of(font, m_fontSize);
     Layout layout;
     layout.font = &font->info;
-    layout.scale = stbtt_ScaleForPixelHeight(&font->info, m_fontSize);
+    layout.scale = atlas.scale();
     int ascent = 0;
     int descent = 0;
     int lineGap = 0;
@@ -368,30 +488,35 @@ void LabelTTF::rasterise() {
     const float lineHeight = static_cast<float>(ascent - descent + lineGap) * layout.scale;
 
     const std::vector<std::vector<int>> lines = breakLines(decodeUtf8(m_text), layout, m_dimensions.width);
+    // Each glyph's advance (with kerning) once: the widths and the pen positions both use them.
+    std::vector<std::vector<float>> advances(lines.size());
     std::vector<float> widths;
     float textWidth = 0;
-    for (const auto& line : lines) {
-        widths.push_back(layout.width(line));
-        textWidth = std::max(textWidth, widths.back());
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const auto& line = lines[li];
+        float width = 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            advances[li].push_back(layout.advance(line[i], i + 1 < line.size() ? line[i + 1] : 0));
+            width += advances[li].back();
+        }
+        widths.push_back(width);
+        textWidth = std::max(textWidth, width);
     }
     const float textHeight = lineHeight * static_cast<float>(lines.size());
     const int w = static_cast<int>(std::ceil(m_dimensions.width > 0 ? m_dimensions.width : textWidth));
     const int h = static_cast<int>(std::ceil(m_dimensions.height > 0 ? m_dimensions.height : textHeight));
-    const bool empty = m_text.empty() || w <= 0 || h <= 0;
-    if (empty) {
-        texture->updatePixels({}, 0, 0);
+    if (m_text.empty() || w <= 0 || h <= 0) {
         m_rect = Rect();
         setContentSize(Size(static_cast<float>(std::max(w, 0)), static_cast<float>(std::max(h, 0))));
         return;
     }
-    std::vector<uint8_t> coverage(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     float top = 0;
     if (m_verticalAlignment == VerticalTextAlignment::Center) {
         top = (static_cast<float>(h) - textHeight) / 2;
     } else if (m_verticalAlignment == VerticalTextAlignment::Bottom) {
         top = static_cast<float>(h) - textHeight;
     }
-    std::vector<unsigned char> glyph;
+    constexpr float kSide = GlyphAtlas::kSide;
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         float x = 0;
@@ -403,50 +528,53 @@ void LabelTTF::rasterise() {
         const float lineBase = top + static_cast<float>(li) * lineHeight + baseline;
         for (size_t i = 0; i < line.size(); ++i) {
             const int code = line[i];
-            int x0 = 0;
-            int y0 = 0;
-            int x1 = 0;
-            int y1 = 0;
-            const float shift = x - std::floor(x);
-            stbtt_GetCodepointBitmapBoxSubpixel(&font->info, code, layout.scale, layout.scale, shift, 0, &x0,
-                                                &y0, &x1, &y1);
-            const int gw = x1 - x0;
-            const int gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                glyph.assign(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
-                stbtt_MakeCodepointBitmapSubpixel(&font->info, glyph.data(), gw, gh, gw, layout.scale,
-                                                  layout.scale, shift, 0, code);
-                const int ox = static_cast<int>(std::floor(x)) + x0;
-                const int oy = static_cast<int>(std::lround(lineBase)) + y0;
-                for (int gy = 0; gy < gh; ++gy) {
-                    const int py = oy + gy;
-                    if (py < 0 || py >= h) {
-                        continue;
-                    }
-                    for (int gx = 0; gx < gw; ++gx) {
-                        const int px = ox + gx;
-                        if (px < 0 || px >= w) {
-                            continue;
-                        }
-                        uint8_t& dst = coverage[static_cast<size_t>(py) * static_cast<size_t>(w) +
-                                                static_cast<size_t>(px)];
-                        dst = std::max(dst, glyph[static_cast<size_t>(gy) * static_cast<size_t>(gw) +
-                                                  static_cast<size_t>(gx)]);
+            const GlyphAtlas::Glyph& g = atlas.glyph(code, x - std::floor(x));
+            if (g.w > 0 && g.h > 0) {
+                // The glyph's pixel box, rows counted from the label's top, cut to the label's box.
+                const int ox = static_cast<int>(std::floor(x)) + g.x0;
+                const int oy = static_cast<int>(std::lround(lineBase)) + g.y0;
+                const int cx0 = std::max(ox, 0);
+                const int cy0 = std::max(oy, 0);
+                const int cx1 = std::min(ox + g.w, w);
+                const int cy1 = std::min(oy + g.h, h);
+                if (cx1 > cx0 && cy1 > cy0) {
+                    GlyphQuad q;
+                    q.texture = g.texture;
+                    q.rect = Rect(static_cast<float>(cx0), static_cast<float>(h - cy1),
+                                  static_cast<float>(cx1 - cx0), static_cast<float>(cy1 - cy0));
+                    const float u0 = static_cast<float>(g.x + cx0 - ox) / kSide;
+                    const float u1 = static_cast<float>(g.x + cx1 - ox) / kSide;
+                    const float v0 = static_cast<float>(g.y + cy0 - oy) / kSide;
+                    const float v1 = static_cast<float>(g.y + cy1 - oy) / kSide;
+                    q.uv[0] = Vec2(u0, v1);
+                    q.uv[1] = Vec2(u1, v1);
+                    q.uv[2] = Vec2(u0, v0);
+                    q.uv[3] = Vec2(u1, v0);
+                    m_glyphQuads.push_back(q);
+                    if (!m_texture) {
+                        m_texture.reset(g.texture);
                     }
                 }
             }
-            x += layout.advance(code, i + 1 < line.size() ? line[i + 1] : 0);
+            x += advances[li][i];
         }
     }
-    std::vector<uint8_t> rgba(coverage.size() * 4);
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        rgba[i * 4 + 0] = 255;
-        rgba[i * 4 + 1] = 255;
-        rgba[i * 4 + 2] = 255;
-        rgba[i * 4 + 3] = coverage[i];
+    m_atlas = &atlas;
+    // The label shows its whole box; the glyphs are its picture.
+    m_rect = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
+    setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
+}
+
+void LabelTTF::draw(DrawList& list, const AffineTransform& nodeToWorld) {
+    if (m_glyphQuads.empty()) {
+        return;
     }
-    texture->updatePixels(std::move(rgba), w, h);
-    setTextureRect(Rect(0, 0, static_cast<float>(w), static_cast<float>(h)));
+    static_cast<GlyphAtlas*>(m_atlas)->flush();
+    const Color4B color = getVertexColor();
+    const BlendMode blend = getBlendMode();
+    for (const GlyphQuad& q : m_glyphQuads) {
+        list.addQuad(q.texture, blend, nodeToWorld, q.rect, q.uv, color);
+    }
 }
 
 } // namespace engine

@@ -1,7 +1,10 @@
-// LabelTTF: a text label rasterised from a TrueType font into its own texture.
+// LabelTTF: a text label drawn from a TrueType font. Glyphs are rasterised once per font, size and sub-pixel
+// position into a glyph atlas shared by every label of that font and size; a label keeps only its glyph
+// quads, so changing its text lays it out again and rasterises nothing it has shown before.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/Sprite.h"
 
@@ -21,7 +24,7 @@ public:
     bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
               TextAlignment alignment, VerticalTextAlignment verticalAlignment);
 
-    // Changing any of these rasterises the text again.
+    // Changing any of these lays the text out again.
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
     void setFontName(const std::string& fontName);
@@ -38,8 +41,19 @@ public:
     // The font file a name resolves to ("" when no font at all can be found).
     static std::string fontPathFor(const std::string& fontName);
 
+    void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
+
 private:
-    void rasterise();
+    struct GlyphQuad {
+        Texture2D* texture = nullptr; ///< the glyph atlas page (kept for the process)
+        Rect rect;                    ///< node space
+        Vec2 uv[4];                   ///< in the glyph atlas texture
+    };
+
+    void rasterise(); // lays the text out into glyph quads
+
+    std::vector<GlyphQuad> m_glyphQuads; ///< the text's glyphs, in drawing order
+    void* m_atlas = nullptr;             ///< the glyph atlas the quads come from
 
     std::string m_text;                                ///< UTF-8 text, '\n' breaks lines
     std::string m_fontName;                            ///< as given

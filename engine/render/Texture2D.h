@@ -41,7 +41,7 @@ public:
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
     const std::vector<uint8_t>& getPixels() const; // RGBA, top row first; decodes kept image bytes first
-    bool isDecoded() const { return !m_pixels.empty() || m_encoded.empty(); }
+    bool isDecoded() const { return m_isPage ? !m_pixels.empty() : (!m_pixels.empty() || m_encoded.empty()); }
     // Frees the decoded pixels of a texture made from image bytes (it decodes them again when asked);
     // textures made from pixels keep theirs. The backend calls this once it holds its own copy.
     void dropDecodedPixels();
@@ -55,11 +55,47 @@ public:
     static void setGpuListener(TextureGpuListener* listener);
     static TextureGpuListener* getGpuListener();
 
+    // ---- Atlas pages ----
+    // A page is a large texture whose pixels are the pictures packed into it, each with a one-pixel border
+    // that repeats its edge (so linear filtering at a picture's edge samples as if the picture stood alone).
+    // The page's pixels are put together only when a backend asks for them, so nothing is decoded before an
+    // upload. A packed texture keeps its own size, pixels and texture coordinates: quads address it as a
+    // whole picture, and a backend maps those coordinates into the page it binds (see atlasUv).
+    static Texture2D* createPage(int width, int height); // autoreleased, transparent, nothing packed
+    bool isPage() const { return m_isPage; }
+    // Packs this texture into page with its top-left at (x, y); the caller keeps the one-pixel border
+    // round it free where it falls inside the page. False when this is a page, is packed, or does not fit.
+    bool packInto(Texture2D* page, int x, int y);
+    Texture2D* getAtlasPage() const { return m_page.get(); } // null when not packed
+    // The texture a backend binds to draw this one: its page, or itself.
+    Texture2D* batchTexture() { return m_page ? m_page.get() : this; }
+    const Texture2D* batchTexture() const { return m_page ? m_page.get() : this; }
+    // Texture coordinates of this picture carried into its page's (unchanged when not packed).
+    float atlasU(float u) const { return m_page ? m_uvOffsetU + u * m_uvScaleU : u; }
+    float atlasV(float v) const { return m_page ? m_uvOffsetV + v * m_uvScaleV : v; }
+    int getPageX() const { return m_pageX; } // top-left of the picture in its page, when packed
+    int getPageY() const { return m_pageY; }
+    // On a page: the pictures a backend has not uploaded since they were packed or changed, each taken once;
+    // with all true, every picture (a backend that makes a new copy of the page).
+    std::vector<Texture2D*> takePicturesToUpload(bool all);
+    // A picture's pixels with its border: (w + 2) x (h + 2), top row first, edges repeated outward.
+    std::vector<uint8_t> borderedPixels() const;
+
     unsigned m_glName = 0;     ///< backend's handle of the uploaded copy, 0 when not uploaded
     unsigned m_glRevision = 0; ///< revision of the pixels the backend uploaded
 
 private:
+    struct PackedPicture {
+        Texture2D* texture = nullptr; ///< not retained: it retains the page and leaves it when destroyed
+        bool copied = false;          ///< its pixels are in the page's pixels
+        bool uploaded = false;        ///< a backend took it since it was packed or changed
+    };
+
     void decodeKeptImage() const;
+    void composePage() const; // copies pictures not yet copied into the page's pixels
+    void copyIntoPage(const Texture2D& picture) const;
+    void leavePage();                              // a packed texture whose pixels change stands alone again
+    void pictureChanged(const Texture2D* picture); // on the page: copy that picture again
 
     mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
     mutable std::vector<uint8_t> m_encoded; ///< image bytes the pixels decode from (empty for made pixels)
@@ -69,6 +105,14 @@ private:
     bool m_premultiplied = false;           ///< colour channels already multiplied by alpha
     unsigned m_revision = 1;                ///< changes with every new set of pixels
     std::string m_path;                     ///< resolved file path, empty for textures made in memory
+
+    bool m_isPage = false;                       ///< an atlas page (pixels made from its pictures)
+    mutable std::vector<PackedPicture> m_packed; ///< on a page: the pictures packed into it
+    RefPtr<Texture2D> m_page;                    ///< on a packed picture: its page
+    int m_pageX = 0;                             ///< picture's left column in the page
+    int m_pageY = 0;                             ///< picture's top row in the page
+    float m_uvOffsetU = 0, m_uvOffsetV = 0;      ///< page coordinates of the picture's top-left
+    float m_uvScaleU = 1, m_uvScaleV = 1;        ///< picture size over page size
 };
 
 } // namespace engine

@@ -48,6 +48,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return nullptr;
     }
     texture->setPath(path);
+    if (m_packing && texture->getPixelsWide() <= kMaxPackedSide &&
+        texture->getPixelsHigh() <= kMaxPackedSide) {
+        packIntoAtlas(texture.get());
+    }
     m_textures[path] = texture;
     m_nameToPath[name] = path;
     return texture.get();
@@ -96,7 +100,60 @@ void TextureCache::removeTexture(Texture2D* texture) {
     }
 }
 
+bool TextureCache::placeOnPage(AtlasPage& page, int w, int h, int& x, int& y) {
+    // Slots are laid out on the page grown by one pixel all round: a border that falls off the page is
+    // not needed, since the page's own edge clamps like the picture's would.
+    const int side = kAtlasPageSide + 2;
+    // The best shelf is the lowest that takes the picture without wasting more than half its height.
+    Shelf* best = nullptr;
+    for (Shelf& shelf : page.shelves) {
+        if (shelf.height >= h && shelf.height <= h * 2 && side - shelf.used >= w &&
+            (best == nullptr || shelf.height < best->height)) {
+            best = &shelf;
+        }
+    }
+    if (best == nullptr) {
+        if (side - page.bottom < h) {
+            return false;
+        }
+        page.shelves.push_back(Shelf{page.bottom, h, 0});
+        page.bottom += h;
+        best = &page.shelves.back();
+    }
+    x = best->used;
+    y = best->y;
+    best->used += w;
+    return true;
+}
+
+bool TextureCache::packIntoAtlas(Texture2D* texture) {
+    if (texture == nullptr || texture->isPage() || texture->getAtlasPage() != nullptr ||
+        texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0 ||
+        texture->getPixelsWide() > kMaxPackedSide || texture->getPixelsHigh() > kMaxPackedSide) {
+        return false;
+    }
+    // Each picture takes a one-pixel border on every side; the slot's top-left is the picture's, in page
+    // pixels (the border starts one pixel before it).
+    const int w = texture->getPixelsWide() + 2;
+    const int h = texture->getPixelsHigh() + 2;
+    int x = 0;
+    int y = 0;
+    for (AtlasPage& page : m_pages) {
+        if (placeOnPage(page, w, h, x, y)) {
+            return texture->packInto(page.texture.get(), x, y);
+        }
+    }
+    AtlasPage page;
+    page.texture.reset(Texture2D::createPage(kAtlasPageSide, kAtlasPageSide));
+    m_pages.push_back(std::move(page));
+    if (!placeOnPage(m_pages.back(), w, h, x, y)) {
+        return false;
+    }
+    return texture->packInto(m_pages.back().texture.get(), x, y);
+}
+
 void TextureCache::removeAll() {
+    m_pages.clear();
     m_textures.clear();
     m_nameToPath.clear();
     m_loggedBad.clear();

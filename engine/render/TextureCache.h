@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -29,6 +30,18 @@ public:
     void removeAll();
     size_t size() const { return m_textures.size(); }
 
+    // Atlas packing: images of at most kMaxPackedSide pixels a side (and textures handed to packIntoAtlas)
+    // share kAtlasPageSide-square pages, so quads of different small pictures draw in one call. Packing
+    // reads only the header's size; the pages' pixels are put together when a backend uploads them.
+    static constexpr int kAtlasPageSide = 4096;
+    static constexpr int kMaxPackedSide = 2048;
+    // Packs a texture into a page with room (a new page when none has); false when it is too big, is a
+    // page, or is already packed (then it keeps drawing on its own).
+    bool packIntoAtlas(Texture2D* texture);
+    void setAtlasPacking(bool on) { m_packing = on; } // on by default; images loaded later stand alone
+    bool isAtlasPacking() const { return m_packing; }
+    size_t atlasPageCount() const { return m_pages.size(); }
+
     // The key and premultiplied-alpha flag of enciphered compressed sheets. Stored for the loader; no sheet
     // of that kind exists, so nothing reads them yet.
     void setCompressedKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
@@ -38,6 +51,22 @@ public:
 
 private:
     TextureCache() = default;
+
+    // A page cut into shelves: rows of pictures, each shelf as tall as its tallest picture.
+    struct Shelf {
+        int y = 0;      ///< top row
+        int height = 0; ///< rows taken
+        int used = 0;   ///< columns taken from the left
+    };
+    struct AtlasPage {
+        RefPtr<Texture2D> texture; ///< the page
+        std::vector<Shelf> shelves;
+        int bottom = 0; ///< first row below the last shelf
+    };
+    static bool placeOnPage(AtlasPage& page, int w, int h, int& x, int& y);
+
+    std::vector<AtlasPage> m_pages; ///< atlas pages in the order opened
+    bool m_packing = true;          ///< small images are packed into pages
 
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures; ///< resolved path (or key) -> texture
     std::unordered_map<std::string, std::string> m_nameToPath;     ///< asset name -> resolved path

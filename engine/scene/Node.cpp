@@ -91,8 +91,21 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
 }
 
+namespace {
+unsigned long long g_nextArrival = 1; // grows with every placement of a child, in any parent
+} // namespace
+
+std::vector<Node*>::iterator Node::findChild(const Node* child) {
+    // Children stand in (z, arrival) order and each placement takes a new arrival, so the order is strict.
+    auto at = std::lower_bound(m_children.begin(), m_children.end(), child, [](const Node* a, const Node* b) {
+        return a->m_zOrder != b->m_zOrder ? a->m_zOrder < b->m_zOrder : a->m_arrival < b->m_arrival;
+    });
+    return at != m_children.end() && *at == child ? at : m_children.end();
+}
+
 void Node::insertChild(Node* child, int zOrder) {
     child->m_zOrder = zOrder;
+    child->m_arrival = g_nextArrival++;
     // After every child of the same or lower z: equal z keeps arrival order.
     auto at = std::upper_bound(m_children.begin(), m_children.end(), zOrder,
                                [](int z, const Node* other) { return z < other->m_zOrder; });
@@ -125,7 +138,10 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (child == nullptr) {
         return;
     }
-    auto at = std::find(m_children.begin(), m_children.end(), child);
+    if (child->m_parent != this) {
+        return;
+    }
+    auto at = findChild(child);
     if (at == m_children.end()) {
         return;
     }
@@ -140,7 +156,7 @@ void Node::removeChild(Node* child, bool cleanup) {
         child->cleanup();
     }
     // The hooks may have changed the children; find the child again.
-    at = std::find(m_children.begin(), m_children.end(), child);
+    at = findChild(child);
     if (at == m_children.end()) {
         return;
     }
@@ -179,7 +195,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     if (child == nullptr || child->m_parent != this) {
         return;
     }
-    auto at = std::find(m_children.begin(), m_children.end(), child);
+    auto at = findChild(child);
     if (at == m_children.end()) {
         return;
     }

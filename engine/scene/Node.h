@@ -130,22 +130,26 @@ public:
 protected:
     void setParent(Node* parent) { m_parent = parent; }
     void insertChild(Node* child, int zOrder);
+    // Where a child stands among m_children (end() when it is not there): a binary search on the
+    // children's (z, arrival) order, so removing from a crowded parent does not scan it.
+    std::vector<Node*>::iterator findChild(const Node* child);
 
-    Vec2 m_position;               ///< anchor position in the parent's space
-    Vec2 m_anchorPoint;            ///< fraction of the content size; (0,0) on plain nodes
-    Size m_contentSize;            ///< unscaled size of the node's own content
-    float m_scaleX = 1;            ///< horizontal scale, negative mirrors
-    float m_scaleY = 1;            ///< vertical scale
-    float m_rotation = 0;          ///< degrees, clockwise
-    bool m_visible = true;         ///< hidden nodes and their subtrees are not drawn
-    uint8_t m_opacity = 255;       ///< own opacity
-    Color3B m_color;               ///< own colour multiplier
-    int m_zOrder = 0;              ///< order among siblings
-    int m_tag = kInvalidTag;       ///< game-chosen id
-    void* m_userData = nullptr;    ///< game data, not owned
-    Node* m_parent = nullptr;      ///< not retained
-    std::vector<Node*> m_children; ///< retained, ordered by (z, arrival)
-    bool m_running = false;        ///< on the running scene's stage
+    Vec2 m_position;                  ///< anchor position in the parent's space
+    Vec2 m_anchorPoint;               ///< fraction of the content size; (0,0) on plain nodes
+    Size m_contentSize;               ///< unscaled size of the node's own content
+    float m_scaleX = 1;               ///< horizontal scale, negative mirrors
+    float m_scaleY = 1;               ///< vertical scale
+    float m_rotation = 0;             ///< degrees, clockwise
+    bool m_visible = true;            ///< hidden nodes and their subtrees are not drawn
+    uint8_t m_opacity = 255;          ///< own opacity
+    Color3B m_color;                  ///< own colour multiplier
+    int m_zOrder = 0;                 ///< order among siblings
+    unsigned long long m_arrival = 0; ///< when it was last placed among its siblings (orders equal z)
+    int m_tag = kInvalidTag;          ///< game-chosen id
+    void* m_userData = nullptr;       ///< game data, not owned
+    Node* m_parent = nullptr;         ///< not retained
+    std::vector<Node*> m_children;    ///< retained, ordered by (z, arrival)
+    bool m_running = false;           ///< on the running scene's stage
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 constexpr float kIntervalTolerance = 1.0f - 1e-5f;
+constexpr size_t kMinSweep = 64; // marked entries tolerated before a sweep is worth its walk
 } // namespace
 
 Scheduler& Scheduler::getInstance() {
@@ -23,34 +24,50 @@ unsigned long Scheduler::nextCountingStep() const {
     return m_inUpdate ? m_step + 1 : m_step + 2;
 }
 
+Scheduler::TargetSlots* Scheduler::slotsOf(const Node* target) {
+    auto it = m_index.find(target);
+    return it != m_index.end() ? &it->second : nullptr;
+}
+
+const Scheduler::TargetSlots* Scheduler::slotsOf(const Node* target) const {
+    auto it = m_index.find(target);
+    return it != m_index.end() ? &it->second : nullptr;
+}
+
+void Scheduler::dropSlotsIfEmpty(const Node* target) {
+    auto it = m_index.find(target);
+    if (it != m_index.end() && it->second.update == kNoSlot && it->second.timers.empty()) {
+        m_index.erase(it);
+    }
+}
+
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
     if (target == nullptr) {
         return;
     }
-    for (const UpdateEntry& entry : m_updates) {
-        if (entry.target == target) {
-            return;
-        }
+    TargetSlots& slots = m_index[target];
+    if (slots.update != kNoSlot) {
+        return;
     }
+    slots.update = m_updates.size();
     m_updates.push_back({target, paused});
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    if (target == nullptr) {
+    TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    if (slots == nullptr || slots->update == kNoSlot) {
         return;
     }
-    for (UpdateEntry& entry : m_updates) {
-        if (entry.target == target) {
-            entry.target = nullptr;
-            m_dirty = true;
-        }
-    }
+    m_updates[slots->update].target = nullptr;
+    ++m_deadUpdates;
+    slots->update = kNoSlot;
+    dropSlotsIfEmpty(target);
     compact();
 }
 
 bool Scheduler::isUpdateScheduled(const Node* target) const {
-    return target != nullptr && std::any_of(m_updates.begin(), m_updates.end(),
-                                            [target](const UpdateEntry& e) { return e.target == target; });
+    const TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    return slots != nullptr && slots->update != kNoSlot;
 }
 
 void Scheduler::scheduleTimer(Node* target, Node::TimerFn fn, float interval, bool paused) {
@@ -61,9 +78,10 @@ void Scheduler::scheduleTimer(Node* target, Node::TimerFn fn, float interval, bo
     if (interval < 0) {
         interval = 0;
     }
-    for (TimerEntry& entry : m_timers) {
-        if (entry.target == target && entry.fn == fn) {
-            entry.interval = interval;
+    TargetSlots& slots = m_index[target];
+    for (size_t slot : slots.timers) {
+        if (m_timers[slot].fn == fn) {
+            m_timers[slot].interval = interval;
             return;
         }
     }
@@ -73,68 +91,77 @@ void Scheduler::scheduleTimer(Node* target, Node::TimerFn fn, float interval, bo
     entry.interval = interval;
     entry.paused = paused;
     entry.countFrom = nextCountingStep();
+    slots.timers.push_back(m_timers.size());
     m_timers.push_back(entry);
 }
 
 void Scheduler::unscheduleTimer(Node* target, Node::TimerFn fn) {
-    if (target == nullptr) {
+    TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    if (slots == nullptr) {
         return;
     }
-    for (TimerEntry& entry : m_timers) {
-        if (entry.target == target && entry.fn == fn) {
-            entry.target = nullptr;
-            m_dirty = true;
+    for (auto it = slots->timers.begin(); it != slots->timers.end(); ++it) {
+        if (m_timers[*it].fn == fn) {
+            m_timers[*it].target = nullptr;
+            ++m_deadTimers;
+            slots->timers.erase(it);
+            break;
         }
     }
+    dropSlotsIfEmpty(target);
     compact();
 }
 
 bool Scheduler::isTimerScheduled(const Node* target, Node::TimerFn fn) const {
-    return target != nullptr &&
-           std::any_of(m_timers.begin(), m_timers.end(),
-                       [target, fn](const TimerEntry& e) { return e.target == target && e.fn == fn; });
+    const TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    if (slots == nullptr) {
+        return false;
+    }
+    return std::any_of(slots->timers.begin(), slots->timers.end(),
+                       [this, fn](size_t slot) { return m_timers[slot].fn == fn; });
 }
 
 void Scheduler::unscheduleAll(Node* target) {
-    if (target == nullptr) {
+    auto it = target != nullptr ? m_index.find(target) : m_index.end();
+    if (it == m_index.end()) {
         return;
     }
-    for (UpdateEntry& entry : m_updates) {
-        if (entry.target == target) {
-            entry.target = nullptr;
-            m_dirty = true;
-        }
+    if (it->second.update != kNoSlot) {
+        m_updates[it->second.update].target = nullptr;
+        ++m_deadUpdates;
     }
-    for (TimerEntry& entry : m_timers) {
-        if (entry.target == target) {
-            entry.target = nullptr;
-            m_dirty = true;
-        }
+    for (size_t slot : it->second.timers) {
+        m_timers[slot].target = nullptr;
+        ++m_deadTimers;
     }
+    m_index.erase(it);
     compact();
 }
 
 void Scheduler::pauseTarget(Node* target) {
-    for (UpdateEntry& entry : m_updates) {
-        if (entry.target == target) {
-            entry.paused = true;
-        }
+    TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    if (slots == nullptr) {
+        return;
     }
-    for (TimerEntry& entry : m_timers) {
-        if (entry.target == target) {
-            entry.paused = true;
-        }
+    if (slots->update != kNoSlot) {
+        m_updates[slots->update].paused = true;
+    }
+    for (size_t slot : slots->timers) {
+        m_timers[slot].paused = true;
     }
 }
 
 void Scheduler::resumeTarget(Node* target) {
-    for (UpdateEntry& entry : m_updates) {
-        if (entry.target == target) {
-            entry.paused = false;
-        }
+    TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    if (slots == nullptr) {
+        return;
     }
-    for (TimerEntry& entry : m_timers) {
-        if (entry.target == target && entry.paused) {
+    if (slots->update != kNoSlot) {
+        m_updates[slots->update].paused = false;
+    }
+    for (size_t slot : slots->timers) {
+        TimerEntry& entry = m_timers[slot];
+        if (entry.paused) {
             entry.paused = false;
             // The frame the target comes back in only partly belonged to it.
             entry.countFrom = std::max(entry.countFrom, nextCountingStep());
@@ -143,24 +170,19 @@ void Scheduler::resumeTarget(Node* target) {
 }
 
 bool Scheduler::isTargetPaused(const Node* target) const {
-    bool found = false;
-    for (const UpdateEntry& entry : m_updates) {
-        if (entry.target == target) {
-            if (!entry.paused) {
-                return false;
-            }
-            found = true;
+    const TargetSlots* slots = target != nullptr ? slotsOf(target) : nullptr;
+    if (slots == nullptr) {
+        return false;
+    }
+    if (slots->update != kNoSlot && !m_updates[slots->update].paused) {
+        return false;
+    }
+    for (size_t slot : slots->timers) {
+        if (!m_timers[slot].paused) {
+            return false;
         }
     }
-    for (const TimerEntry& entry : m_timers) {
-        if (entry.target == target) {
-            if (!entry.paused) {
-                return false;
-            }
-            found = true;
-        }
-    }
-    return found;
+    return slots->update != kNoSlot || !slots->timers.empty();
 }
 
 void Scheduler::update(float dt) {
@@ -210,38 +232,68 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::compact() {
-    // During a step the loops walk the entries by index: they only get marked then.
-    if (!m_dirty || m_inUpdate) {
+    // During a step the loops walk the entries by index: they only get marked then. A sweep walks every
+    // entry, so it waits until the marked ones are at least as many as the live ones: its cost is spread
+    // over the removals that made it necessary.
+    if (m_inUpdate) {
         return;
     }
+    const size_t dead = m_deadUpdates + m_deadTimers;
+    const size_t live = m_updates.size() + m_timers.size() - dead;
+    if (dead >= kMinSweep && dead >= live) {
+        sweep();
+    }
+}
+
+void Scheduler::sweep() {
     m_updates.erase(std::remove_if(m_updates.begin(), m_updates.end(),
                                    [](const UpdateEntry& e) { return e.target == nullptr; }),
                     m_updates.end());
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
                                   [](const TimerEntry& e) { return e.target == nullptr; }),
                    m_timers.end());
-    m_dirty = false;
+    m_deadUpdates = 0;
+    m_deadTimers = 0;
+    // Renumber: the entries keep their order, so each target's timers stay in first-scheduled order.
+    for (auto& entry : m_index) {
+        entry.second.update = kNoSlot;
+        entry.second.timers.clear();
+    }
+    for (size_t i = 0; i < m_updates.size(); ++i) {
+        m_index[m_updates[i].target].update = i;
+    }
+    for (size_t i = 0; i < m_timers.size(); ++i) {
+        m_index[m_timers[i].target].timers.push_back(i);
+    }
 }
 
 void Scheduler::unscheduleEverything() {
-    for (UpdateEntry& entry : m_updates) {
-        entry.target = nullptr;
+    if (m_inUpdate) {
+        // The running step walks the lists by index: mark everything, sweep after the step.
+        for (UpdateEntry& entry : m_updates) {
+            m_deadUpdates += entry.target != nullptr;
+            entry.target = nullptr;
+        }
+        for (TimerEntry& entry : m_timers) {
+            m_deadTimers += entry.target != nullptr;
+            entry.target = nullptr;
+        }
+        m_index.clear();
+        return;
     }
-    for (TimerEntry& entry : m_timers) {
-        entry.target = nullptr;
-    }
-    m_dirty = true;
-    compact();
+    m_updates.clear();
+    m_timers.clear();
+    m_index.clear();
+    m_deadUpdates = 0;
+    m_deadTimers = 0;
 }
 
 size_t Scheduler::getUpdateCount() const {
-    return static_cast<size_t>(std::count_if(m_updates.begin(), m_updates.end(),
-                                             [](const UpdateEntry& e) { return e.target != nullptr; }));
+    return m_updates.size() - m_deadUpdates;
 }
 
 size_t Scheduler::getTimerCount() const {
-    return static_cast<size_t>(std::count_if(m_timers.begin(), m_timers.end(),
-                                             [](const TimerEntry& e) { return e.target != nullptr; }));
+    return m_timers.size() - m_deadTimers;
 }
 
 } // namespace engine

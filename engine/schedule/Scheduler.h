@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -15,6 +16,10 @@ namespace engine {
 // sum reaches its interval it is called once with that sum, and the sum starts again at zero, so it fires at
 // most once a frame. Interval 0 means every frame. Entries are not retained: a node removes its own entries
 // when it is cleaned up or destroyed, and is retained only while it is being called.
+//
+// Every call that names a target finds its entries through an index by target, and unscheduled entries are
+// only marked, then swept once they are as many as the live ones: scheduling, unscheduling, pausing and
+// looking up cost the same with 5,000 scheduled nodes as with 50.
 class Scheduler {
 public:
     static Scheduler& getInstance();
@@ -56,14 +61,27 @@ private:
         unsigned long countFrom = 0; ///< first step whose delta counts
     };
 
-    unsigned long nextCountingStep() const; // the first step that counts for an entry made or resumed now
-    void compact();                         // drops unscheduled entries, unless a step is running
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
+    // Where a target's entries stand in the two lists.
+    struct TargetSlots {
+        size_t update = kNoSlot;    ///< its per-frame entry, if any
+        std::vector<size_t> timers; ///< its live timers, in first-scheduled order
+    };
 
-    std::vector<UpdateEntry> m_updates; ///< per-frame entries in scheduling order
-    std::vector<TimerEntry> m_timers;   ///< interval timers in first-scheduled order
-    unsigned long m_step = 0;           ///< number of update() calls begun
-    bool m_inUpdate = false;            ///< inside update(): removals only mark entries
-    bool m_dirty = false;               ///< marked entries wait for compaction
+    unsigned long nextCountingStep() const; // the first step that counts for an entry made or resumed now
+    TargetSlots* slotsOf(const Node* target);
+    const TargetSlots* slotsOf(const Node* target) const;
+    void dropSlotsIfEmpty(const Node* target);
+    void compact(); // sweeps marked entries once they are many, unless a step is running
+    void sweep();   // drops marked entries and renumbers the index
+
+    std::vector<UpdateEntry> m_updates;                   ///< per-frame entries in scheduling order
+    std::vector<TimerEntry> m_timers;                     ///< interval timers in first-scheduled order
+    std::unordered_map<const Node*, TargetSlots> m_index; ///< live entries by target
+    size_t m_deadUpdates = 0;                             ///< marked per-frame entries waiting for a sweep
+    size_t m_deadTimers = 0;                              ///< marked timers waiting for a sweep
+    unsigned long m_step = 0;                             ///< number of update() calls begun
+    bool m_inUpdate = false;                              ///< inside update(): removals only mark entries
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -96,7 +97,7 @@ class Session {
 public:
     Session(const RunnerOptions& options, std::ostream& out) : m_options(options), m_out(out) {
         engine::setLogEcho(options.echoLog);
-        m_logListener = engine::addLogListener([this](const std::string& line) { m_log.push_back(line); });
+        m_logListener = engine::addLogListener([this](const std::string& line) { keepLogLine(line); });
         m_storePath = options.storePath;
         engine::sys::fixRandom(0);
         engine::sys::fixClock(kDefaultEpoch);
@@ -109,6 +110,7 @@ public:
     void execute(const std::vector<std::string>& words, const std::string& line);
 
 private:
+    static constexpr size_t kMaxLogLines = 10000;          // log lines kept between two dumps
     static constexpr long long kDefaultEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
     static constexpr long long kLastEpoch = 253402300799;  // 9999-12-31 23:59:59 UTC
 
@@ -139,6 +141,16 @@ private:
         return {static_cast<float>(number(words[1], "x")), static_cast<float>(number(words[2], "y"))};
     }
 
+    // Keeps the newest kMaxLogLines lines between two dumps; older ones are counted as dropped, so a game
+    // that logs every frame cannot grow the runner without bound.
+    void keepLogLine(const std::string& line) {
+        if (m_log.size() >= kMaxLogLines) {
+            m_log.pop_front();
+            ++m_logDropped;
+        }
+        m_log.push_back(line);
+    }
+
     void startEngine();
     void launch();
     void startScene(const std::vector<std::string>& words);
@@ -151,7 +163,8 @@ private:
     const RunnerOptions& m_options;             ///< command-line options
     std::ostream& m_out;                        ///< where dumps go
     int m_logListener = 0;                      ///< id of our log listener
-    std::vector<std::string> m_log;             ///< log lines since the last dump
+    std::deque<std::string> m_log;              ///< newest log lines since the last dump
+    unsigned long long m_logDropped = 0;        ///< older lines since the last dump that were not kept
     std::vector<std::string> m_sounds;          ///< audio calls since the last dump
     std::vector<std::string> m_host;            ///< host calls since the last dump
     std::string m_storePath;                    ///< store file ("" in memory)
@@ -246,6 +259,9 @@ json Session::state(bool consume) {
     j["paused"] = director.isPaused();
     j["popups"] = scene && hooks().popups ? json(hooks().popups(scene)) : json::array();
     j["log"] = m_log;
+    if (m_logDropped > 0) {
+        j["logDropped"] = m_logDropped;
+    }
     j["sounds"] = m_sounds;
     j["host"] = m_host;
     for (const auto& section : hooks().sections) {
@@ -256,6 +272,7 @@ json Session::state(bool consume) {
     }
     if (consume) {
         m_log.clear();
+        m_logDropped = 0;
         m_sounds.clear();
         m_host.clear();
     }

@@ -111,6 +111,28 @@ TEST(Log, TheAssertionLogWritesTheMessageThenTheLocationAndExecutionGoesOn) {
     setLogEcho(true);
 }
 
+TEST(Log, AListenerThatLeavesOrAddsAnotherMidLineSeesTheLineOnceAndTheNextLineReachesTheNewSet) {
+    setLogEcho(false);
+    EXPECT_FALSE(engine::isLogHeard()); // nobody: lines are dropped unformatted
+    std::vector<std::string> seen;
+    int late = 0;
+    int self = 0;
+    self = addLogListener([&](const std::string& line) {
+        seen.push_back("first " + line);
+        removeLogListener(self);
+        late = addLogListener([&](const std::string& l) { seen.push_back("late " + l); });
+    });
+    EXPECT_TRUE(engine::isLogHeard());
+    engine::log("one");
+    engine::log("two");
+    removeLogListener(late);
+    EXPECT_FALSE(engine::isLogHeard());
+    engine::log("three");
+    EXPECT_EQ(seen, (std::vector<std::string>{"first one", "late two"}));
+    setLogEcho(true);
+    EXPECT_TRUE(engine::isLogHeard());
+}
+
 // ---- Rectangles ----
 
 namespace {

@@ -64,6 +64,43 @@ TEST(NodeTree, ChildrenAreOrderedByZThenArrival) {
     AutoreleasePool::getInstance().drain();
 }
 
+TEST(NodeTree, RemovalFromACrowdedParentFindsEachChildAndKeepsTheOthersInOrder) {
+    // Children are found by their (z, arrival) place: many equal z values, reorders and a node that moved
+    // in from another parent must all still be found, and nothing else removed.
+    RefPtr<Node> parent(Node::create());
+    RefPtr<Node> other(Node::create());
+    Node* moved = Node::create();
+    other->addChild(moved, 1, 1000);
+    std::vector<Node*> kids;
+    for (int i = 0; i < 200; ++i) {
+        Node* kid = Node::create();
+        parent->addChild(kid, i % 3, i);
+        kids.push_back(kid);
+    }
+    parent->reorderChild(kids[10], 1);
+    other->removeChild(moved, false);
+    parent->addChild(moved, 1, 1000);
+    parent->removeChild(kids[150]);
+    other->removeChild(kids[151]); // not its child: nothing happens
+    EXPECT_EQ(kids[151]->getParent(), parent.get());
+    for (int i = 0; i < 200; i += 2) {
+        if (i != 150) {
+            parent->removeChild(kids[static_cast<size_t>(i)]);
+        }
+    }
+    ASSERT_EQ(parent->getChildrenCount(), 101u); // the odd ones and the one that moved in
+    int lastZ = -1;
+    for (Node* child : parent->getChildren()) {
+        EXPECT_EQ(child->getTag() % 2 == 1 || child->getTag() == 1000, true) << child->getTag();
+        EXPECT_GE(child->getZOrder(), lastZ);
+        lastZ = child->getZOrder();
+    }
+    parent->removeChild(moved);
+    EXPECT_EQ(moved->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildrenCount(), 100u);
+    AutoreleasePool::getInstance().drain();
+}
+
 TEST(NodeTree, TagLookupsFindTheFirstTaggedChildAndNeverAnUntaggedOne) {
     RefPtr<Node> parent(Node::create());
     Node* plain = Node::create();

@@ -305,7 +305,7 @@ TEST_F(RenderFixture, ALabelWhoseFontCannotBeReadIsNullAndLoggedOnce) {
     }
 }
 
-TEST(Labels, ATextLabelRasterisesAndGrowsWithItsText) {
+TEST(Labels, ATextLabelDrawsItsGlyphsFromTheSharedAtlasAndGrowsWithItsText) {
     if (LabelTTF::fontPathFor("Arial").empty()) {
         GTEST_SKIP() << "no DejaVu font installed";
     }
@@ -315,9 +315,9 @@ TEST(Labels, ATextLabelRasterisesAndGrowsWithItsText) {
     const Size small = label->getContentSize();
     EXPECT_GT(small.width, 0);
     EXPECT_GE(small.height, 24);
+    ASSERT_EQ(visit(label).items().size(), 2u); // one quad a glyph
     Texture2D* texture = label->getTexture();
     ASSERT_NE(texture, nullptr);
-    const unsigned revision = texture->getRevision();
     size_t inked = 0;
     for (size_t i = 3; i < texture->getPixels().size(); i += 4) {
         inked += texture->getPixels()[i] > 128;
@@ -326,10 +326,23 @@ TEST(Labels, ATextLabelRasterisesAndGrowsWithItsText) {
 
     label->setString("12345");
     EXPECT_GT(label->getContentSize().width, small.width * 2);
-    EXPECT_NE(texture->getRevision(), revision);
-    EXPECT_EQ(visit(label).items().size(), 1u);
+    const DrawList five = visit(label);
+    ASSERT_EQ(five.items().size(), 5u);
+    for (const DrawItem& item : five.items()) {
+        EXPECT_EQ(item.texture, texture);
+        EXPECT_TRUE(sharesBatch(item, five.items()[0]));
+    }
+    // Another label of that font and size, with glyphs already shown: same texture, nothing rasterised.
+    const unsigned revision = texture->getRevision();
+    LabelTTF* other = LabelTTF::create("12345", "Arial", 24);
+    ASSERT_NE(other, nullptr);
+    const DrawList three = visit(other);
+    ASSERT_EQ(three.items().size(), 5u);
+    EXPECT_EQ(three.items()[0].texture, texture);
+    EXPECT_EQ(texture->getRevision(), revision);
     label->setString("");
     EXPECT_TRUE(visit(label).items().empty());
+    AutoreleasePool::getInstance().drain();
 }
 
 TEST_F(RenderFixture, ACharacterMapLabelDrawsOneCellPerCharacter) {

@@ -2,6 +2,7 @@
 // calls. Run only these: engine_tests --gtest_filter='Scheduler*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,4 +221,62 @@ TEST_F(SchedulerTest, UnschedulingWhatIsNotScheduledIsHarmless) {
     EXPECT_EQ(probe->ticks.size(), 2u);
     EXPECT_TRUE(probe->isScheduled(&Probe::tick));
     EXPECT_FALSE(probe->isScheduled(&Probe::other));
+}
+
+// Removals only mark entries; once the marks outnumber the live ones they are swept out. A sweep must keep
+// the order of the survivors, their sums since the last call, their paused flags and the lookups by target.
+TEST_F(SchedulerTest, SurvivorsOfASweepKeepTheirOrderSumsPausesAndLookups) {
+    std::vector<std::string> log;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 300; ++i) {
+        Probe* probe = onStage(&log, "p" + std::to_string(i));
+        probe->scheduleUpdate();
+        probe->schedule(&Probe::tick, 3 * kFrame);
+        probes.push_back(probe);
+    }
+    frames(2); // frame 2 is the first to count: each timer has summed one frame
+    // Keep every 50th probe; the rest leave the stage (clean-up unschedules them): a sweep follows.
+    std::vector<Probe*> kept;
+    for (size_t i = 0; i < probes.size(); ++i) {
+        if (i % 50 == 0) {
+            kept.push_back(probes[i]);
+        } else {
+            probes[i]->removeFromParent();
+        }
+    }
+    Scheduler& scheduler = Scheduler::getInstance();
+    ASSERT_EQ(scheduler.getUpdateCount(), kept.size());
+    ASSERT_EQ(scheduler.getTimerCount(), kept.size());
+    kept[1]->pauseSchedulerAndActions();
+    EXPECT_TRUE(scheduler.isTargetPaused(kept[1]));
+    EXPECT_TRUE(kept[2]->isScheduled(&Probe::tick));
+    EXPECT_FALSE(kept[2]->isScheduled(&Probe::other));
+    EXPECT_TRUE(scheduler.isUpdateScheduled(kept[3]));
+    EXPECT_FALSE(scheduler.isUpdateScheduled(probes[1]));
+    log.clear();
+    frames(2); // frames 3 and 4: the timers reach three frames on frame 4
+    std::vector<std::string> expected;
+    for (int frame = 3; frame <= 4; ++frame) {
+        for (size_t k = 0; k < kept.size(); ++k) {
+            if (k != 1) {
+                expected.push_back("p" + std::to_string(k * 50) + ".update");
+            }
+        }
+        if (frame == 4) {
+            for (size_t k = 0; k < kept.size(); ++k) {
+                if (k != 1) {
+                    expected.push_back("p" + std::to_string(k * 50) + ".tick");
+                }
+            }
+        }
+    }
+    EXPECT_EQ(log, expected);
+    // Rescheduled after the sweep: an existing timer only changes its interval, a new one comes last.
+    kept[0]->schedule(&Probe::tick, 0);
+    kept[0]->schedule(&Probe::other, 0);
+    frames(1); // the new timer's first frame does not count
+    log.clear();
+    frames(1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "p0.tick"), 1);
+    EXPECT_EQ(log.back(), "p0.other");
 }

@@ -87,6 +87,26 @@ TEST(ScriptRunner, LogLinesAreReportedOnceByTheNextDump) {
     EXPECT_EQ(r.dumps[1]["log"], nlohmann::json::array());
 }
 
+TEST(ScriptRunner, ADumpKeepsTheNewestTenThousandLinesAndCountsTheDropped) {
+    // Each tap on the demo button writes one numbered line; 10,005 taps overflow the buffer by five.
+    std::string script = "scene engine-demo\n";
+    for (int i = 0; i < 10005; ++i) {
+        script += "tap 480 240\n";
+    }
+    script += "dump\ntap 480 240\ndump\n";
+    const RunResult r = run(script);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    const nlohmann::json& full = r.dumps[0];
+    ASSERT_EQ(full["log"].size(), 10000u);
+    EXPECT_EQ(full["logDropped"], 5);
+    EXPECT_EQ(full["log"][0], "engine-demo: button tapped 6");
+    EXPECT_EQ(full["log"][9999], "engine-demo: button tapped 10005");
+    // The next dump starts afresh: one line, nothing dropped.
+    EXPECT_EQ(r.dumps[1]["log"], nlohmann::json::array({"engine-demo: button tapped 10006"}));
+    EXPECT_FALSE(r.dumps[1].contains("logDropped"));
+}
+
 TEST(ScriptRunner, ExpectReadsTextThatIsNotJsonAsAString) {
     EXPECT_EQ(run("scene engine-demo\nexpect scene engine-demo\nexpect scene \"engine-demo\"\n").status, 0);
     EXPECT_EQ(run("scene engine-demo\nframes 2\nexpect frame 2\nexpect paused false\n").status, 0);

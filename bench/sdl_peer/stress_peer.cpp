@@ -1,0 +1,168 @@
+// A peer of the stress scene on SDL2's own SDL_Renderer: N walking, animated sprites from the same sheet
+// (jmmonsters), with the same scatter, strides, paces and frame times, over the same green background at
+// 960 x 640, vsync off. Prints "fps <frames per second>" measured over the frames after a warm-up.
+// Usage: stress_peer ASSET_DIR DRIVER N SECONDS   (DRIVER: opengl, opengles2 or software)
+#include <SDL.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Frame {
+    SDL_Rect rect;    ///< in the sheet, top-left origin
+    bool rotated;     ///< stored turned 90 degrees clockwise
+    float offX, offY; ///< trimmed centre minus untrimmed centre, y up
+};
+
+// The "<kind>_move (<n>).png" frames of the descriptor, one cycle per kind in descriptor order.
+std::vector<std::vector<Frame>> readCycles(const std::string& plist) {
+    std::ifstream in(plist);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    std::vector<std::string> kinds;
+    std::vector<std::vector<Frame>> cycles;
+    size_t at = 0;
+    while ((at = text.find("_move (", at)) != std::string::npos) {
+        const size_t open = text.rfind("<key>", at) + 5;
+        const std::string kind = text.substr(open, at - open);
+        const size_t f = text.find("<key>frame</key>", at);
+        const size_t s = text.find("<string>", f) + 8;
+        Frame frame{};
+        std::sscanf(text.c_str() + s, "{{%d,%d},{%d,%d}}", &frame.rect.x, &frame.rect.y, &frame.rect.w,
+                    &frame.rect.h);
+        const size_t o = text.find("<string>", text.find("<key>offset</key>", at)) + 8;
+        std::sscanf(text.c_str() + o, "{%f,%f}", &frame.offX, &frame.offY);
+        const size_t r = text.find("<key>rotated</key>", at);
+        frame.rotated = text.compare(text.find('<', r + 18), 6, "<true/") == 0;
+        size_t index = 0;
+        while (index < kinds.size() && kinds[index] != kind) {
+            ++index;
+        }
+        if (index == kinds.size()) {
+            kinds.push_back(kind);
+            cycles.emplace_back();
+        }
+        cycles[index].push_back(frame);
+        at = s;
+    }
+    return cycles;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: stress_peer ASSET_DIR DRIVER N SECONDS\n");
+        return 2;
+    }
+    const std::string assets = argv[1];
+    const long count = std::strtol(argv[3], nullptr, 10);
+    const double seconds = std::strtod(argv[4], nullptr);
+    const std::vector<std::vector<Frame>> cycles = readCycles(assets + "/jmmonsters.plist");
+    if (cycles.empty() || count < 1) {
+        std::fprintf(stderr, "no walk cycles in %s/jmmonsters.plist\n", assets.c_str());
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, argv[2]);
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("stress peer", 0, 0, 960, 640, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "renderer %s: %s\n", argv[2], SDL_GetError());
+        return 1;
+    }
+    int w = 0;
+    int h = 0;
+    int n = 0;
+    unsigned char* pixels = stbi_load((assets + "/jmmonsters.png").c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        std::fprintf(stderr, "cannot read the sheet\n");
+        return 1;
+    }
+    SDL_Texture* sheet =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_UpdateTexture(sheet, nullptr, pixels, w * 4);
+    SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(sheet, SDL_ScaleModeLinear);
+    stbi_image_free(pixels);
+
+    struct Walker {
+        float x, y, stride;
+        size_t kind;
+        float frameTime;
+    };
+    std::vector<Walker> walkers;
+    for (long i = 0; i < count; ++i) {
+        const size_t kind = static_cast<size_t>(i) % cycles.size();
+        const int pace = static_cast<int>((i / static_cast<long>(cycles.size())) % 3);
+        walkers.push_back({60 + static_cast<float>((i * 97) % 840), 40 + static_cast<float>((i * 61) % 560),
+                           1.5f + 0.25f * static_cast<float>(i % 5), kind, 0.1f + 0.03f * pace});
+    }
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Uint64 measureFrom = 0;
+    long frames = 0;
+    double t = 0;
+    for (;;) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        t += 1.0 / 60; // the same motion per frame as the game's fixed step
+        SDL_SetRenderDrawColor(renderer, 30, 60, 40, 255);
+        SDL_RenderClear(renderer);
+        for (const Walker& wk : walkers) {
+            const std::vector<Frame>& cycle = cycles[wk.kind];
+            const Frame& f = cycle[static_cast<size_t>(t / wk.frameTime) % cycle.size()];
+            // Walk 80 points left over one stride, then back.
+            const double phase = std::fmod(t, 2.0 * wk.stride);
+            const float dx = phase < wk.stride
+                                 ? static_cast<float>(-80 * phase / wk.stride)
+                                 : static_cast<float>(-80 + 80 * (phase - wk.stride) / wk.stride);
+            const float cx = wk.x + dx + f.offX;
+            const float cy = 640 - (wk.y + f.offY); // y down on screen
+            const float fw = static_cast<float>(f.rotated ? f.rect.h : f.rect.w);
+            const float fh = static_cast<float>(f.rotated ? f.rect.w : f.rect.h);
+            if (f.rotated) {
+                const SDL_FRect dst{cx - fh / 2, cy - fw / 2, fh, fw};
+                SDL_RenderCopyExF(renderer, sheet, &f.rect, &dst, -90.0, nullptr, SDL_FLIP_NONE);
+            } else {
+                const SDL_FRect dst{cx - fw / 2, cy - fh / 2, fw, fh};
+                SDL_RenderCopyF(renderer, sheet, &f.rect, &dst);
+            }
+        }
+        SDL_RenderPresent(renderer);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double elapsed = static_cast<double>(now - start) / static_cast<double>(freq);
+        if (measureFrom == 0 && elapsed >= 0.5) {
+            measureFrom = now; // warm-up done
+            frames = 0;
+            continue;
+        }
+        ++frames;
+        if (measureFrom != 0 &&
+            static_cast<double>(now - measureFrom) / static_cast<double>(freq) >= seconds) {
+            std::printf("fps %.1f\n",
+                        frames / (static_cast<double>(now - measureFrom) / static_cast<double>(freq)));
+            break;
+        }
+    }
+    SDL_DestroyTexture(sheet);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
