@@ -20,8 +20,8 @@ export DISPLAY="$display" vblank_mode=0
 now() { date +%s.%N; }
 # Frames a second of gemwall at N sprites: the time of 240 frames minus that of 60, so start-up drops out.
 gemwall_fps() {
-    t0=$(now); "$build/bin/gemwall" --quiet --assets "$assets" --frames 60 --scene stress "$1" >/dev/null 2>&1; t1=$(now)
-    "$build/bin/gemwall" --quiet --assets "$assets" --frames 240 --scene stress "$1" >/dev/null 2>&1; t2=$(now)
+    t0=$(now); "$build/bin/gemwall" --quiet --assets "$assets" --unpaced --frames 60 --scene stress "$1" >/dev/null 2>&1; t1=$(now)
+    "$build/bin/gemwall" --quiet --assets "$assets" --unpaced --frames 240 --scene stress "$1" >/dev/null 2>&1; t2=$(now)
     echo "$t0 $t1 $t2" | awk '{ d = ($3 - $2) - ($2 - $1); print (d > 0 ? 180 / d : 0) }'
 }
 peer_fps() { "$peer" "$assets" "$1" "$2" 1.5 | awk '/^fps/ { print $2 }'; }

@@ -151,7 +151,7 @@ int runDesktop(const DesktopOptions& options) {
         return 1;
     }
     setWindowIcon(window);
-    const bool vsync = SDL_GL_SetSwapInterval(1) == 0;
+    const bool vsync = SDL_GL_SetSwapInterval(options.unpaced ? 0 : 1) == 0 && !options.unpaced;
 
     EngineSetup setup;
     setup.assetRoot = options.assetRoot;
@@ -291,14 +291,15 @@ int runDesktop(const DesktopOptions& options) {
             last = steadySeconds();
         }
         const double now = steadySeconds();
-        const int due = ticks.advance(now - last);
+        // Unpaced (benchmarks): every presented frame is one tick, as fast as the machine draws.
+        const int due = options.unpaced ? 1 : ticks.advance(now - last);
         last = now;
         director.runTicks(due, static_cast<float>(kTickSeconds));
         if (options.quitAfterFrames >= 0 &&
             static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
             director.end();
         }
-        if (vsyncWatch.needsLimiter()) {
+        if (!options.unpaced && vsyncWatch.needsLimiter()) {
             if (!limiterLogged) {
                 limiterLogged = true;
                 engine::log("desktop: presents do not wait for the display; pacing to %.0f frames a second",

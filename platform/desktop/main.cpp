@@ -25,6 +25,7 @@ void printHelp() {
         "  --script FILE         run a script headless ('-' reads standard input)\n"
         "  --frames N            close the window by itself after N game ticks of 1/60 s (smoke tests)\n"
         "  --stretch             stretch the picture over the window instead of keeping its shape\n"
+        "  --unpaced             benchmarks: no vsync or frame limit, one game tick per drawn frame\n"
         "  --quiet               do not echo log lines to standard error (headless)\n"
         "  --help                this text\n");
 }
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--stretch") {
             desktop.stretch = true;
+        } else if (arg == "--unpaced") {
+            desktop.unpaced = true;
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--quiet") {
