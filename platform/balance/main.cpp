@@ -1,9 +1,10 @@
 // balance: plays copies x bots x start clocks headless in parallel worker processes and writes the balance
 // report (balance.json and balance.html) into a folder.
 //
-//   balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] [--endless-seeds N] [--bots casual,expert]
+//   balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] [--endless-seeds N] [--bots
+//   casual,expert]
 //           [--jobs N] [--first-clock EPOCH] [--max-seconds S] [--endless-max-seconds S] [--out DIR]
-//           [--assets DIR]
+//           [--assets DIR] [--records FILE]
 //
 // The full run: copies 1-22, both bots, 1000 start clocks each, normal and mineral versions, the endless
 // copy; --quick takes 50 start clocks. Exit status 0 on success, 2 on bad usage, 1 when a worker failed.
@@ -55,12 +56,14 @@ struct Options {
     double endlessSeconds = 3600;
     std::string out = "balance-report";
     std::string assets;
+    std::string records; // every fight's record as a JSON line ("" for none)
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] "
-                         "[--endless-seeds N] [--bots casual,expert] [--jobs N] [--first-clock EPOCH] "
-                         "[--max-seconds S] [--endless-max-seconds S] [--out DIR] [--assets DIR]\n");
+    std::fprintf(stderr,
+                 "usage: balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] "
+                 "[--endless-seeds N] [--bots casual,expert] [--jobs N] [--first-clock EPOCH] "
+                 "[--max-seconds S] [--endless-max-seconds S] [--out DIR] [--assets DIR] [--records FILE]\n");
     return 2;
 }
 
@@ -116,7 +119,8 @@ bool parseOptions(int argc, char** argv, Options* o) {
             size_t start = 0;
             while (start <= list.size()) {
                 const size_t comma = list.find(',', start);
-                const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                const std::string name =
+                    list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                 bots::BotKind kind;
                 if (!bots::parseBotName(name, &kind)) {
                     return false;
@@ -129,6 +133,8 @@ bool parseOptions(int argc, char** argv, Options* o) {
             }
         } else if (arg == "--out" && hasValue) {
             o->out = argv[++i];
+        } else if (arg == "--records" && hasValue) {
+            o->records = argv[++i];
         } else if (arg == "--assets" && hasValue) {
             o->assets = argv[++i];
         } else {
@@ -173,7 +179,8 @@ std::vector<Job> makeJobs(const Options& o) {
 
 // A worker: takes the next job from the counter the workers share until none is left, and writes one JSON
 // line per fight.
-[[noreturn]] void runWorker(const std::vector<Job>& jobs, std::atomic<size_t>* next, int fd, const Options& o) {
+[[noreturn]] void runWorker(const std::vector<Job>& jobs, std::atomic<size_t>* next, int fd,
+                            const Options& o) {
     for (size_t i = next->fetch_add(1); i < jobs.size(); i = next->fetch_add(1)) {
         const Job& job = jobs[i];
         const double limit = job.copy == kEndlessCopy ? o.endlessSeconds : o.maxSeconds;
@@ -223,8 +230,8 @@ int main(int argc, char** argv) {
     workers = std::max(1, std::min<int>(workers, static_cast<int>(jobs.size())));
 
     // The job counter lives in memory shared with the workers.
-    void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                        -1, 0);
+    void* shared =
+        mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         std::perror("balance: mmap");
         return 1;
@@ -267,6 +274,10 @@ int main(int argc, char** argv) {
     run.workers = workers;
     run.maxSeconds = options.maxSeconds;
     run.endlessSeconds = options.endlessSeconds;
+    std::ofstream records;
+    if (!options.records.empty()) {
+        records.open(options.records);
+    }
     size_t done = 0;
     size_t open = pipes.size();
     auto lastProgress = begin;
@@ -291,6 +302,9 @@ int main(int argc, char** argv) {
             size_t newline = 0;
             while ((newline = pending[w].find('\n')) != std::string::npos) {
                 bots::FightRecord record;
+                if (records.is_open()) {
+                    records << pending[w].substr(0, newline) << "\n";
+                }
                 if (bots::recordFromJson(pending[w].substr(0, newline), &record)) {
                     run.add(record);
                     ++done;

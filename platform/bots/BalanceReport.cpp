@@ -56,10 +56,10 @@ std::string escapeHtml(const std::string& text) {
 
 // One line of a plot: a value per copy (copies without a value leave a gap).
 struct Series {
-    std::string name;                ///< legend text
-    std::string colour;              ///< stroke colour
-    bool dashed = false;             ///< drawn dashed (mineral versions)
-    std::map<int, double> values;    ///< copy -> value
+    std::string name;             ///< legend text
+    std::string colour;           ///< stroke colour
+    bool dashed = false;          ///< drawn dashed (mineral versions)
+    std::map<int, double> values; ///< copy -> value
 };
 
 // The copies on a plot's x axis: every copy of the run that is not the endless one.
@@ -92,10 +92,11 @@ struct Frame {
 // The frame of a plot: the tinted panel, the title, the axes with their ticks and the guides.
 void openPlot(std::ostringstream& svg, const std::string& id, const std::string& title, const char* tint,
               const Frame& frame, const std::string& yUnit, int yTicks, const std::vector<double>& guides) {
-    svg << "<svg id=\"" << id << "\" class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kPlotWidth
-        << "\" height=\"" << kPlotHeight << "\" viewBox=\"0 0 " << kPlotWidth << " " << kPlotHeight << "\">\n";
-    svg << "<rect x=\"0\" y=\"0\" width=\"" << kPlotWidth << "\" height=\"" << kPlotHeight << "\" fill=\"" << tint
-        << "\"/>\n";
+    svg << "<svg id=\"" << id << "\" class=\"plot\" xmlns=\"http://www.w3.org/2000/svg\" width=\""
+        << kPlotWidth << "\" height=\"" << kPlotHeight << "\" viewBox=\"0 0 " << kPlotWidth << " "
+        << kPlotHeight << "\">\n";
+    svg << "<rect x=\"0\" y=\"0\" width=\"" << kPlotWidth << "\" height=\"" << kPlotHeight << "\" fill=\""
+        << tint << "\"/>\n";
     svg << "<text x=\"" << kPlotWidth / 2 << "\" y=\"22\" text-anchor=\"middle\" font-size=\"16\" "
         << "font-weight=\"bold\">" << escapeHtml(title) << "</text>\n";
     const double bottom = kPlotHeight - kBottom;
@@ -106,8 +107,8 @@ void openPlot(std::ostringstream& svg, const std::string& id, const std::string&
     for (int t = 0; t <= yTicks; ++t) {
         const double value = frame.yMax * t / yTicks;
         const double y = frame.y(value);
-        svg << "<line x1=\"" << kLeft - 4 << "\" y1=\"" << y << "\" x2=\"" << kPlotWidth - kRight << "\" y2=\""
-            << y << "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n";
+        svg << "<line x1=\"" << kLeft - 4 << "\" y1=\"" << y << "\" x2=\"" << kPlotWidth - kRight
+            << "\" y2=\"" << y << "\" stroke=\"#ccc\" stroke-width=\"0.5\"/>\n";
         svg << "<text x=\"" << kLeft - 6 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\" font-size=\"11\">"
             << fixed(value, 0) << yUnit << "</text>\n";
     }
@@ -142,11 +143,11 @@ void drawSeries(std::ostringstream& svg, const Frame& frame, const std::vector<S
             << (s.dashed ? " stroke-dasharray=\"7 4\"" : "") << " points=\"" << points.str() << "\"/>\n"
             << dots.str();
         const int lx = kLeft + 10 + 140 * legend;
-        svg << "<line x1=\"" << lx << "\" y1=\"" << kTop + 2 << "\" x2=\"" << lx + 22 << "\" y2=\"" << kTop + 2
-            << "\" stroke=\"" << s.colour << "\" stroke-width=\"2.5\""
+        svg << "<line x1=\"" << lx << "\" y1=\"" << kTop + 2 << "\" x2=\"" << lx + 22 << "\" y2=\""
+            << kTop + 2 << "\" stroke=\"" << s.colour << "\" stroke-width=\"2.5\""
             << (s.dashed ? " stroke-dasharray=\"7 4\"" : "") << "/>\n";
-        svg << "<text x=\"" << lx + 26 << "\" y=\"" << kTop + 6 << "\" font-size=\"11\">" << escapeHtml(s.name)
-            << "</text>\n";
+        svg << "<text x=\"" << lx + 26 << "\" y=\"" << kTop + 6 << "\" font-size=\"11\">"
+            << escapeHtml(s.name) << "</text>\n";
         ++legend;
     }
 }
@@ -223,7 +224,8 @@ std::string starsPlot(const BalanceRun& run, const std::vector<int>& copies) {
                 const double height = frame.y(base) - top;
                 svg << "<rect x=\"" << fixed(x, 1) << "\" y=\"" << fixed(top, 1) << "\" width=\""
                     << fixed(barWidth, 1) << "\" height=\"" << fixed(height, 1) << "\" fill=\""
-                    << kStarColours[stars] << "\" stroke=\"" << (bot == BotKind::Casual ? kCasualColour : kExpertColour)
+                    << kStarColours[stars] << "\" stroke=\""
+                    << (bot == BotKind::Casual ? kCasualColour : kExpertColour)
                     << "\" stroke-width=\"0.6\"><title>" << botName(bot) << ", copy " << copies[i] << ": "
                     << stars << " star(s) " << fixed(share, 1) << "%</title></rect>\n";
                 base += share;
@@ -338,11 +340,12 @@ void BalanceCell::add(const FightRecord& r) {
 }
 
 std::string recordToJson(const FightRecord& r) {
-    json j = {{"copy", r.copy},       {"mineral", r.mineral}, {"bot", botName(r.bot)}, {"clock", r.startClock},
-              {"won", r.won},         {"lost", r.lost},       {"timedOut", r.timedOut}, {"stars", r.stars},
-              {"seconds", r.seconds}, {"wallHp", r.wallHp},   {"wallMax", r.wallMax},   {"score", r.score},
-              {"gold", r.goldEarned}, {"wave", r.wave},       {"moves", r.moves},       {"skills", r.skills},
-              {"props", r.props},     {"casts", r.casts}};
+    json j = {{"copy", r.copy},         {"mineral", r.mineral}, {"bot", botName(r.bot)},
+              {"clock", r.startClock},  {"won", r.won},         {"lost", r.lost},
+              {"timedOut", r.timedOut}, {"stars", r.stars},     {"seconds", r.seconds},
+              {"wallHp", r.wallHp},     {"wallMax", r.wallMax}, {"score", r.score},
+              {"gold", r.goldEarned},   {"wave", r.wave},       {"moves", r.moves},
+              {"skills", r.skills},     {"props", r.props},     {"casts", r.casts}};
     return j.dump();
 }
 
@@ -408,12 +411,13 @@ std::string balanceHtml(const BalanceRun& run) {
          << "table{border-collapse:collapse;margin-top:16px;font-size:12px}\n"
          << "td,th{border:1px solid #bbb;padding:2px 6px;text-align:right}\n"
          << "</style></head><body>\n";
-    html << "<h1>gemwall balance</h1>\n<p>" << run.seeds << " start clocks per copy and bot (mineral versions: "
-         << run.mineralSeeds << "), from clock " << run.firstClock << "; " << run.workers
-         << " worker processes; " << fixed(run.wallSeconds, 1) << " s.</p>\n";
+    html << "<h1>gemwall balance</h1>\n<p>" << run.seeds
+         << " start clocks per copy and bot (mineral versions: " << run.mineralSeeds << "), from clock "
+         << run.firstClock << "; " << run.workers << " worker processes; " << fixed(run.wallSeconds, 1)
+         << " s.</p>\n";
     html << "<div class=\"plots\">\n"
-         << winRatePlot(run, copies) << starsPlot(run, copies) << timePlot(run, copies) << wallPlot(run, copies)
-         << "</div>\n";
+         << winRatePlot(run, copies) << starsPlot(run, copies) << timePlot(run, copies)
+         << wallPlot(run, copies) << "</div>\n";
     html << "<table><tr><th>copy</th><th>version</th><th>bot</th><th>fights</th><th>win %</th><th>1★ %</th>"
          << "<th>2★ %</th><th>3★ %</th><th>win s</th><th>wall left %</th><th>score</th><th>gold</th>"
          << "<th>waves</th><th>casts by kind</th></tr>\n";
@@ -428,13 +432,14 @@ std::string balanceHtml(const BalanceRun& run) {
         }
         const double n = std::max(1, c.fights);
         html << "<tr><td>" << std::get<0>(entry.first) << "</td><td>"
-             << (std::get<1>(entry.first) ? "mineral" : "normal") << "</td><td>" << botName(std::get<2>(entry.first))
-             << "</td><td>" << c.fights << "</td><td>" << fixed(100 * c.winRate(), 1) << "</td><td>"
-             << fixed(100 * c.stars[1] / n, 1) << "</td><td>" << fixed(100 * c.stars[2] / n, 1) << "</td><td>"
-             << fixed(100 * c.stars[3] / n, 1) << "</td><td>" << fixed(winSecondsMean(c), 1) << "</td><td>"
-             << fixed(wallLeftPercent(c), 1) << "</td><td>" << fixed(c.score / n, 0) << "</td><td>"
-             << fixed(c.gold / n, 0) << "</td><td>" << fixed(c.waves / n, 1) << " (" << c.minWave << "-"
-             << c.maxWave << ")</td><td>" << casts << "</td></tr>\n";
+             << (std::get<1>(entry.first) ? "mineral" : "normal") << "</td><td>"
+             << botName(std::get<2>(entry.first)) << "</td><td>" << c.fights << "</td><td>"
+             << fixed(100 * c.winRate(), 1) << "</td><td>" << fixed(100 * c.stars[1] / n, 1) << "</td><td>"
+             << fixed(100 * c.stars[2] / n, 1) << "</td><td>" << fixed(100 * c.stars[3] / n, 1) << "</td><td>"
+             << fixed(winSecondsMean(c), 1) << "</td><td>" << fixed(wallLeftPercent(c), 1) << "</td><td>"
+             << fixed(c.score / n, 0) << "</td><td>" << fixed(c.gold / n, 0) << "</td><td>"
+             << fixed(c.waves / n, 1) << " (" << c.minWave << "-" << c.maxWave << ")</td><td>" << casts
+             << "</td></tr>\n";
     }
     html << "</table>\n</body></html>\n";
     return html.str();

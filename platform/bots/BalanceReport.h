@@ -13,18 +13,18 @@ namespace bots {
 
 // What the fights of one copy, version and bot came to.
 struct BalanceCell {
-    int fights = 0;                          ///< fights played
-    int wins = 0;                            ///< fights won
-    int timeouts = 0;                        ///< fights that reached the time limit
-    int stars[4] = {};                       ///< wins by stars (index 1 to 3)
-    double winSeconds = 0;                   ///< sum of the fight clock over the wins
-    double wallLeft = 0;                     ///< sum over the wins of the wall's share left (0 to 1)
-    double score = 0;                        ///< sum of scores
-    double gold = 0;                         ///< sum of gold earned
-    double seconds = 0;                      ///< sum of the fight clock over every fight
-    int minWave = 0;                         ///< fewest waves reached (the endless copy)
-    int maxWave = 0;                         ///< most waves reached
-    double waves = 0;                        ///< sum of waves reached
+    int fights = 0;                                 ///< fights played
+    int wins = 0;                                   ///< fights won
+    int timeouts = 0;                               ///< fights that reached the time limit
+    int stars[4] = {};                              ///< wins by stars (index 1 to 3)
+    double winSeconds = 0;                          ///< sum of the fight clock over the wins
+    double wallLeft = 0;                            ///< sum over the wins of the wall's share left (0 to 1)
+    double score = 0;                               ///< sum of scores
+    double gold = 0;                                ///< sum of gold earned
+    double seconds = 0;                             ///< sum of the fight clock over every fight
+    int minWave = 0;                                ///< fewest waves reached (the endless copy)
+    int maxWave = 0;                                ///< most waves reached
+    double waves = 0;                               ///< sum of waves reached
     std::array<long long, kSkillKinds + 1> casts{}; ///< monster skill casts by kind
 
     void add(const FightRecord& record);
@@ -45,7 +45,9 @@ struct BalanceRun {
     double maxSeconds = 0;                   ///< game seconds allowed a fight
     double endlessSeconds = 0;               ///< game seconds allowed an endless fight
 
-    void add(const FightRecord& record) { cells[BalanceKey(record.copy, record.mineral, record.bot)].add(record); }
+    void add(const FightRecord& record) {
+        cells[BalanceKey(record.copy, record.mineral, record.bot)].add(record);
+    }
 };
 
 // One record as a line of JSON (the workers' messages), and back; false for a line that is not one.

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "datapool/DataPool.h"
-#include "engine/base/Ref.h"
 #include "datapool/StarRule.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Sys.h"
 #include "engine/scene/Director.h"
 #include "shell/QelUserDefaultManager.h"
@@ -31,31 +31,76 @@ FightScene* fightOf(engine::Scene* scene) {
 
 } // namespace
 
-void CastCounter::observe(const MonsterLayer* field) {
+CastCounter::~CastCounter() {
+    release();
+}
+
+void CastCounter::observe(MonsterLayer* field) {
+    if (field != m_pField.get()) {
+        release();
+        m_pField.reset(field);
+    }
     if (field == nullptr) {
         return;
     }
+    for (MonsterNode* node : field->getMonsterNodes()) {
+        if (node->getDelegate() == static_cast<MonsterNodeDelegate*>(field)) {
+            node->setDelegate(this);
+        }
+    }
+}
+
+void CastCounter::release() {
+    if (MonsterLayer* field = m_pField.get()) {
+        for (MonsterNode* node : field->getMonsterNodes()) {
+            if (node->getDelegate() == this) {
+                node->setDelegate(field);
+            }
+        }
+    }
+    m_pField.reset(nullptr);
+}
+
+void CastCounter::onMonsterAttack(MonsterNode* monster, int damage) {
+    m_pField->onMonsterAttack(monster, damage);
+}
+void CastCounter::onMonsterAttack(MonsterNode* attacker, MonsterNode* target, int damage) {
+    m_pField->onMonsterAttack(attacker, target, damage);
+}
+void CastCounter::onMonsterAttackShield(MonsterNode* monster) {
+    m_pField->onMonsterAttackShield(monster);
+}
+void CastCounter::onMonsterDead(MonsterNode* monster) {
+    m_pField->onMonsterDead(monster);
+}
+void CastCounter::onMonsterOwnUser(MonsterNode* monster) {
+    m_pField->onMonsterOwnUser(monster);
+}
+void CastCounter::onMonsterLaunchSkill(MonsterNode* monster, unsigned skillKey, engine::Vec2 position) {
+    MonsterLayer* field = m_pField.get();
     const int waves = field->getWaveCount();
-    if (m_nWaveCount >= 0 && waves > m_nWaveCount) {
-        m_casts[3] += waves - m_nWaveCount; // every summoning adds one wave; the timetable adds none
+    engine::RefPtr<MonsterNode> caster(monster);
+    field->onMonsterLaunchSkill(monster, skillKey, position);
+    bool cast = false;
+    if (skillKey == 1) {
+        cast = true;
+    } else if (skillKey == 3) {
+        cast = field->getWaveCount() > waves;
+    } else if (monster != nullptr) {
+        cast = monster->getMonsterData()->m_eSituation == SITUATION_SKILL;
     }
-    m_nWaveCount = waves;
-    std::vector<const MonsterNode*> casting;
-    for (const MonsterNode* node : field->getMonsterNodes()) {
-        const MonsterData* data = node->getMonsterData();
-        if (data->m_eSituation != SITUATION_SKILL) {
-            continue;
-        }
-        casting.push_back(node);
-        const int kind = data->getSkillId();
-        if (kind == 3 || kind < 1 || kind > kSkillKinds) {
-            continue;
-        }
-        if (std::find(m_casting.begin(), m_casting.end(), node) == m_casting.end()) {
-            ++m_casts[static_cast<size_t>(kind)];
-        }
+    if (cast && skillKey >= 1 && skillKey <= static_cast<unsigned>(kSkillKinds)) {
+        ++m_casts[skillKey];
     }
-    m_casting = std::move(casting);
+}
+void CastCounter::onMonsterLaunchSkill(MonsterNode* monster, MonsterNode* target) {
+    m_pField->onMonsterLaunchSkill(monster, target);
+}
+void CastCounter::onBossBeAttack() {
+    m_pField->onBossBeAttack();
+}
+void CastCounter::onBossDead() {
+    m_pField->onBossDead();
 }
 
 void playRunningFight(FightScene* fight, FightBot& bot, double maxSeconds,
@@ -72,8 +117,8 @@ void playRunningFight(FightScene* fight, FightBot& bot, double maxSeconds,
             beforeFrame();
         }
         bot.update(fight, kFrame);
-        director.mainLoop(kFrame);
         casts.observe(fight->getMonsterLayer());
+        director.mainLoop(kFrame);
         if (user.getGold() > gold) {
             record->goldEarned += user.getGold() - gold;
         }
@@ -98,6 +143,7 @@ void playRunningFight(FightScene* fight, FightBot& bot, double maxSeconds,
     record->moves = bot.movesMade();
     record->skills = bot.skillsFired();
     record->props = bot.propsUsed();
+    casts.release();
     for (size_t kind = 1; kind < record->casts.size(); ++kind) {
         record->casts[kind] += casts.casts()[kind];
     }

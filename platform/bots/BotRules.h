@@ -18,13 +18,13 @@ struct BotMove {
 // What a swap does on the gems that are on the board now (the refill colours are unknown, so a cascade is
 // followed only as far as the fallen gems reach).
 struct MoveOutcome {
-    int removedNow = 0;      ///< gems the swap's own pass takes off (merged gems included)
-    int removedCascade = 0;  ///< gems the later passes of fallen gems take off
-    int specialsMade = 0;    ///< special gems the passes leave behind (weighted: see value)
-    int blastGems = 0;       ///< gems reached by explosive, row/column or hypercube blasts
-    int mineralsHit = 0;     ///< mineral pieces damaged
-    int passes = 0;          ///< removal passes followed
-    float value = 0;         ///< the expert's score of the swap
+    int removedNow = 0;     ///< gems the swap's own pass takes off (merged gems included)
+    int removedCascade = 0; ///< gems the later passes of fallen gems take off
+    int specialsMade = 0;   ///< special gems the passes leave behind (weighted: see value)
+    int blastGems = 0;      ///< gems reached by explosive, row/column or hypercube blasts
+    int mineralsHit = 0;    ///< mineral pieces damaged
+    int passes = 0;         ///< removal passes followed
+    float value = 0;        ///< the expert's score of the swap
 };
 
 // The cell a drag in `direction` moves onto.

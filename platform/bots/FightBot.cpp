@@ -49,7 +49,8 @@ const ConfigSpriteSkillItem* skillRow(int id) {
 }
 
 int propPrice(int id) {
-    const ConfigPropItem* row = DataPool::shareInstance()->m_configProp.getConfigPropItem(static_cast<unsigned>(id));
+    const ConfigPropItem* row =
+        DataPool::shareInstance()->m_configProp.getConfigPropItem(static_cast<unsigned>(id));
     return row != nullptr ? row->price : -1;
 }
 
@@ -197,7 +198,8 @@ bool FightBot::useProp(FightScene* fight) {
     };
     // The energy flask pays off when it lights the top button while monsters stand at the wall.
     const ConfigPropItem* flask = DataPool::shareInstance()->m_configProp.getConfigPropItem(2);
-    const int top60 = static_cast<int>(fight->getSkillLayer() ? fight->getSkillLayer()->getButtons().size() : 0) * 60;
+    const int top60 =
+        static_cast<int>(fight->getSkillLayer() ? fight->getSkillLayer()->getButtons().size() : 0) * 60;
     if (flask != nullptr && field.atWall > 0 && energy->getEnergy() < top60 &&
         energy->getEnergy() + flask->param >= top60) {
         if (const PropButton* button = ready(2)) {

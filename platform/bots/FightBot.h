@@ -45,13 +45,13 @@ private:
     void tap(const engine::Vec2& at);
     void drag(const engine::Vec2& from, const engine::Vec2& to);
 
-    BotKind m_kind;               ///< which player
-    float m_fSinceMove = 0;       ///< game seconds since the last swap
-    float m_fSinceButton = 0;     ///< game seconds since the last skill or prop tap
-    float m_fNoMoveSeconds = 0;   ///< game seconds the still board has offered no move
-    int m_nMoves = 0;             ///< swaps made
-    int m_nSkillTaps = 0;         ///< skill taps
-    int m_nPropTaps = 0;          ///< prop taps
+    BotKind m_kind;             ///< which player
+    float m_fSinceMove = 0;     ///< game seconds since the last swap
+    float m_fSinceButton = 0;   ///< game seconds since the last skill or prop tap
+    float m_fNoMoveSeconds = 0; ///< game seconds the still board has offered no move
+    int m_nMoves = 0;           ///< swaps made
+    int m_nSkillTaps = 0;       ///< skill taps
+    int m_nPropTaps = 0;        ///< prop taps
 };
 
 } // namespace bots
