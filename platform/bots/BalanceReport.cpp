@@ -207,7 +207,7 @@ std::string starsPlot(const BalanceRun& run, const std::vector<int>& copies) {
     openPlot(svg, "plot-stars", "Stars by copy (share of fights; left casual, right expert)", kPanelTints[1],
              frame, "%", 5, {});
     const double span = kPlotWidth - kLeft - kRight;
-    const double barWidth = std::max(3.0, span / std::max<size_t>(copies.size(), 1) / 2.6);
+    const double barWidth = std::clamp(span / std::max<size_t>(copies.size(), 1) / 2.6, 3.0, 12.0);
     for (size_t i = 0; i < copies.size(); ++i) {
         int side = 0;
         for (BotKind bot : {BotKind::Casual, BotKind::Expert}) {
