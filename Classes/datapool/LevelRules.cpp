@@ -1,6 +1,12 @@
 // The design rules of the game data, checked on tables loaded by the game's own loaders.
 #include "datapool/LevelRules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
 #include <map>
 #include <sstream>
 
@@ -107,6 +113,7 @@ public:
         checkWaves();
         checkMonsters(frames, notes);
         checkSkills();
+        checkMonsterSkillCharge();
         checkProps();
     }
 
@@ -432,6 +439,27 @@ private:
         }
     }
 
+    // A skill whose cool time is longer than any charge its caster can hold at a winning coin never fires.
+    void checkMonsterSkillCharge() {
+        for (const auto& entry : m_pool.m_configMonster.m_items) {
+            const ConfigMonsterItem& m = *entry.second;
+            const ConfigMonsterSkillItem* skill =
+                m_pool.m_configMonsterSkill.getConfigMonsterSkillItem(static_cast<unsigned>(m.skill_id));
+            if (m.skill_id <= 1 || skill == nullptr) {
+                continue; // kind 1 needs no charge; a missing row is the reference rule's
+            }
+            const double longest = longestWinningCharge(m.interval);
+            if (static_cast<double>(skill->cool_time) > longest) {
+                char text[160];
+                std::snprintf(text, sizeof text,
+                              ": monsterSkill %d needs a charge of %d s, but at an attack interval of %.1f s "
+                              "the longest charge at a winning coin is %.1f s",
+                              m.skill_id, skill->cool_time, static_cast<double>(m.interval), longest);
+                report(lineOf("monster", m.id), "cooltime", "monster " + std::to_string(m.id) + text);
+            }
+        }
+    }
+
     void checkProps() {
         for (int id = 1; id <= 4; ++id) {
             const ConfigPropItem* prop = m_pool.m_configProp.getConfigPropItem(static_cast<unsigned>(id));
@@ -462,6 +490,46 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The coin of a cast attempt in a second: the low bit of the first draw of the C library's 48-bit generator
+// seeded with that second. Only the seed's two low bits reach that bit, so the pattern repeats every 4 s.
+int coinOfSecond(long long second) {
+    constexpr uint64_t kMask48 = (1ULL << 48) - 1;
+    const uint64_t seeded = ((static_cast<uint64_t>(second) & 0xFFFFFFFFULL) << 16 | 0x330EULL) & kMask48;
+    const uint64_t next = (seeded * 0x5DEECE66DULL + 0xBULL) & kMask48;
+    return static_cast<int>((next >> 17) & 1);
+}
+
+} // namespace
+
+double longestWinningCharge(float attackInterval) {
+    constexpr int kTicksPerSecond = 10; // the monster's 0.1 s update
+    constexpr int kPhases = 400;        // start phases over the four-second pattern, 0.01 s apart
+    constexpr int kAttempts = 400;      // attempts followed from each phase
+    const int ticks = std::max(1, static_cast<int>(std::ceil(attackInterval * kTicksPerSecond - 1e-4)));
+    const double period = static_cast<double>(ticks + 1) / kTicksPerSecond;
+    double longest = 0;
+    for (int phase = 0; phase < kPhases; ++phase) {
+        const double start = phase * 4.0 / kPhases;
+        double reset = -1; // time of the last attempt at a losing coin, -1 before the first
+        bool everLost = false;
+        for (int k = 0; k < kAttempts; ++k) {
+            const double t = start + k * period;
+            if (coinOfSecond(static_cast<long long>(std::floor(t))) == 0) {
+                reset = t;
+                everLost = true;
+            } else if (everLost) {
+                longest = std::max(longest, t - reset);
+            }
+        }
+        if (!everLost) {
+            return std::numeric_limits<double>::infinity();
+        }
+    }
+    return longest;
+}
 
 std::set<std::string> parseManifestFrames(const std::string& manifestText) {
     std::set<std::string> frames;

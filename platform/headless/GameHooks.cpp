@@ -6,8 +6,11 @@
 #include <typeinfo>
 
 #include "Hooks.h"
+#include "bots/BotMatch.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BattleInspect.h"
 #include "sandbox/BattleRecorder.h"
@@ -140,6 +143,42 @@ void registerFight(Hooks& h) {
                    }};
     h.commands["energy"] = fightEnergyCommand;
     h.commands["wall"] = fightWallCommand;
+    // `bot NAME [SECONDS]`: the bot plays the running fight until it ends, or SECONDS (default one hour)
+    // pass.
+    h.commands["bot"] = [](const Args& args, std::string* error) {
+        bots::BotKind kind;
+        double seconds = 3600;
+        char* end = nullptr;
+        if (args.empty() || args.size() > 2 || !bots::parseBotName(args[0], &kind) ||
+            (args.size() == 2 && ((seconds = std::strtod(args[1].c_str(), &end)),
+                                  *end != '\0' || !(seconds > 0) || seconds > 86400))) {
+            *error = "usage: bot casual|expert [SECONDS] (SECONDS above 0, at most 86400)";
+            return false;
+        }
+        FightScene* fight = runningFight();
+        if (fight == nullptr) {
+            *error = "there is no fight (start with scene fight COPY)";
+            return false;
+        }
+        engine::RefPtr<FightScene> held(fight);
+        bots::FightBot bot(kind);
+        bots::FightRecord record;
+        bots::playRunningFight(
+            fight, bot, seconds,
+            [] {
+                engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+                if (scene != nullptr && hooks().inspect) {
+                    hooks().inspect(scene);
+                }
+            },
+            &record);
+        engine::log("bot %s: %s after %.1f s, wall %d of %d, %d moves", bots::botName(kind),
+                    record.won    ? "won"
+                    : record.lost ? "lost"
+                                  : "still fighting",
+                    record.seconds, record.wallHp, record.wallMax, record.moves);
+        return true;
+    };
     h.sections.emplace_back("fight", [](bool consume) {
         return fightSection(engine::Director::getInstance().getRunningScene(), consume);
     });

@@ -1,0 +1,348 @@
+// balance: plays copies x bots x start clocks headless in parallel worker processes and writes the balance
+// report (balance.json and balance.html) into a folder.
+//
+//   balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] [--endless-seeds N] [--bots
+//   casual,expert]
+//           [--jobs N] [--first-clock EPOCH] [--max-seconds S] [--endless-max-seconds S] [--out DIR]
+//           [--assets DIR] [--records FILE]
+//
+// The full run: copies 1-22, both bots, 1000 start clocks each, normal and mineral versions, the endless
+// copy; --quick takes 50 start clocks. Exit status 0 on success, 2 on bad usage, 1 when a worker failed.
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bots/BalanceReport.h"
+#include "bots/BotMatch.h"
+#include "datapool/DataPool.h"
+#include "datapool/LoadHelper.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "headless/EngineSetup.h"
+
+namespace {
+
+constexpr int kEndlessCopy = 25;
+
+struct Job {
+    int copy;             ///< copy to play
+    bool mineral;         ///< its mineral version
+    bots::BotKind bot;    ///< who plays
+    long long startClock; ///< the fight's start clock
+};
+
+struct Options {
+    int seeds = 1000;
+    int mineralSeeds = -1; // same as seeds
+    int endlessSeeds = -1; // a tenth of seeds, at least 10
+    int firstCopy = 1;
+    int lastCopy = 22;
+    std::vector<bots::BotKind> bots{bots::BotKind::Casual, bots::BotKind::Expert};
+    int jobs = 0;
+    long long firstClock = 1767225600; // 2026-01-01 00:00:00 UTC
+    double maxSeconds = 1800;
+    double endlessSeconds = 3600;
+    std::string out = "balance-report";
+    std::string assets;
+    std::string records; // every fight's record as a JSON line ("" for none)
+};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] "
+                 "[--endless-seeds N] [--bots casual,expert] [--jobs N] [--first-clock EPOCH] "
+                 "[--max-seconds S] [--endless-max-seconds S] [--out DIR] [--assets DIR] [--records FILE]\n");
+    return 2;
+}
+
+bool parseInt(const char* text, long long low, long long high, long long* value) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high) {
+        return false;
+    }
+    *value = v;
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long long v = 0;
+        if (arg == "--quick") {
+            o->seeds = 50;
+        } else if (arg == "--seeds" && hasValue && parseInt(argv[++i], 1, 100000, &v)) {
+            o->seeds = static_cast<int>(v);
+        } else if (arg == "--mineral-seeds" && hasValue && parseInt(argv[++i], 0, 100000, &v)) {
+            o->mineralSeeds = static_cast<int>(v);
+        } else if (arg == "--endless-seeds" && hasValue && parseInt(argv[++i], 0, 100000, &v)) {
+            o->endlessSeeds = static_cast<int>(v);
+        } else if (arg == "--jobs" && hasValue && parseInt(argv[++i], 1, 256, &v)) {
+            o->jobs = static_cast<int>(v);
+        } else if (arg == "--first-clock" && hasValue && parseInt(argv[++i], 0, 253402300799LL, &v)) {
+            o->firstClock = v;
+        } else if (arg == "--max-seconds" && hasValue && parseInt(argv[++i], 1, 86400, &v)) {
+            o->maxSeconds = static_cast<double>(v);
+        } else if (arg == "--endless-max-seconds" && hasValue && parseInt(argv[++i], 1, 86400, &v)) {
+            o->endlessSeconds = static_cast<double>(v);
+        } else if (arg == "--copies" && hasValue) {
+            const std::string range = argv[++i];
+            const size_t dash = range.find('-');
+            long long a = 0, b = 0;
+            if (dash == std::string::npos) {
+                if (!parseInt(range.c_str(), 1, 1000000, &a)) {
+                    return false;
+                }
+                b = a;
+            } else if (!parseInt(range.substr(0, dash).c_str(), 1, 1000000, &a) ||
+                       !parseInt(range.substr(dash + 1).c_str(), a, 1000000, &b)) {
+                return false;
+            }
+            o->firstCopy = static_cast<int>(a);
+            o->lastCopy = static_cast<int>(b);
+        } else if (arg == "--bots" && hasValue) {
+            o->bots.clear();
+            std::string list = argv[++i];
+            size_t start = 0;
+            while (start <= list.size()) {
+                const size_t comma = list.find(',', start);
+                const std::string name =
+                    list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                bots::BotKind kind;
+                if (!bots::parseBotName(name, &kind)) {
+                    return false;
+                }
+                o->bots.push_back(kind);
+                if (comma == std::string::npos) {
+                    break;
+                }
+                start = comma + 1;
+            }
+        } else if (arg == "--out" && hasValue) {
+            o->out = argv[++i];
+        } else if (arg == "--records" && hasValue) {
+            o->records = argv[++i];
+        } else if (arg == "--assets" && hasValue) {
+            o->assets = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    if (o->mineralSeeds < 0) {
+        o->mineralSeeds = o->seeds;
+    }
+    if (o->endlessSeeds < 0) {
+        o->endlessSeeds = std::max(10, o->seeds / 10);
+    }
+    return !o->bots.empty();
+}
+
+std::vector<Job> makeJobs(const Options& o) {
+    // Start clocks run second by second, so that every phase of the four-second coin is met. The endless
+    // fights are the longest: they go first, so that no worker ends the run alone with one of them.
+    std::vector<Job> jobs;
+    if (o.lastCopy >= 22) {
+        for (int seed = 0; seed < o.endlessSeeds; ++seed) {
+            for (bots::BotKind bot : o.bots) {
+                jobs.push_back({kEndlessCopy, false, bot, o.firstClock + seed});
+            }
+        }
+    }
+    const int most = std::max(o.seeds, o.mineralSeeds);
+    for (int seed = 0; seed < most; ++seed) {
+        for (int copy = o.lastCopy; copy >= o.firstCopy; --copy) {
+            for (bots::BotKind bot : o.bots) {
+                if (seed < o.seeds) {
+                    jobs.push_back({copy, false, bot, o.firstClock + seed});
+                }
+                if (seed < o.mineralSeeds) {
+                    jobs.push_back({copy, true, bot, o.firstClock + seed});
+                }
+            }
+        }
+    }
+    return jobs;
+}
+
+// A worker: takes the next job from the counter the workers share until none is left, and writes one JSON
+// line per fight.
+[[noreturn]] void runWorker(const std::vector<Job>& jobs, std::atomic<size_t>* next, int fd,
+                            const Options& o) {
+    for (size_t i = next->fetch_add(1); i < jobs.size(); i = next->fetch_add(1)) {
+        const Job& job = jobs[i];
+        const double limit = job.copy == kEndlessCopy ? o.endlessSeconds : o.maxSeconds;
+        bots::FightRecord record = bots::playFight(job.copy, job.mineral, job.bot, job.startClock, limit);
+        std::string line = bots::recordToJson(record) + "\n";
+        const char* data = line.data();
+        size_t left = line.size();
+        while (left > 0) {
+            const ssize_t n = write(fd, data, left);
+            if (n <= 0) {
+                _exit(1);
+            }
+            data += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    close(fd);
+    _exit(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, &options)) {
+        return usage();
+    }
+    if (options.assets.empty()) {
+        options.assets = gemwall::host::defaultAssetRoot(argv[0]);
+    }
+    engine::setLogEcho(false);
+    gemwall::host::EngineSetup setup;
+    setup.assetRoot = options.assets;
+    setup.headless = true;
+    gemwall::host::setupEngine(setup);
+    // Headless fights draw nothing: no draw list is built at all.
+    engine::Director::getInstance().setRenderBackend(nullptr);
+    LoadHelper::load();
+    if (DataPool::shareInstance()->m_configCopy.getConfigCopyItem(static_cast<unsigned>(options.firstCopy)) ==
+        nullptr) {
+        std::fprintf(stderr, "balance: no copy %d in the game data (assets in '%s')\n", options.firstCopy,
+                     options.assets.c_str());
+        return 1;
+    }
+    const std::vector<Job> jobs = makeJobs(options);
+    int workers = options.jobs > 0 ? options.jobs : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    workers = std::max(1, std::min<int>(workers, static_cast<int>(jobs.size())));
+
+    // The job counter lives in memory shared with the workers.
+    void* shared =
+        mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        std::perror("balance: mmap");
+        return 1;
+    }
+    std::atomic<size_t>* next = new (shared) std::atomic<size_t>(0);
+
+    const auto begin = std::chrono::steady_clock::now();
+    std::vector<pollfd> pipes;
+    std::vector<pid_t> children;
+    std::vector<std::string> pending;
+    std::fflush(nullptr);
+    for (int w = 0; w < workers; ++w) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::perror("balance: pipe");
+            return 1;
+        }
+        const pid_t pid = fork();
+        if (pid < 0) {
+            std::perror("balance: fork");
+            return 1;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (const pollfd& p : pipes) {
+                close(p.fd);
+            }
+            runWorker(jobs, next, fds[1], options);
+        }
+        close(fds[1]);
+        pipes.push_back({fds[0], POLLIN, 0});
+        children.push_back(pid);
+        pending.emplace_back();
+    }
+
+    bots::BalanceRun run;
+    run.seeds = options.seeds;
+    run.mineralSeeds = options.mineralSeeds;
+    run.firstClock = options.firstClock;
+    run.workers = workers;
+    run.maxSeconds = options.maxSeconds;
+    run.endlessSeconds = options.endlessSeconds;
+    std::ofstream records;
+    if (!options.records.empty()) {
+        records.open(options.records);
+    }
+    size_t done = 0;
+    size_t open = pipes.size();
+    auto lastProgress = begin;
+    bool bad = false;
+    while (open > 0) {
+        if (poll(pipes.data(), pipes.size(), 500) < 0) {
+            continue;
+        }
+        for (size_t w = 0; w < pipes.size(); ++w) {
+            if (pipes[w].fd < 0 || !(pipes[w].revents & (POLLIN | POLLHUP | POLLERR))) {
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t n = read(pipes[w].fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(pipes[w].fd);
+                pipes[w].fd = -1;
+                --open;
+                continue;
+            }
+            pending[w].append(buffer, static_cast<size_t>(n));
+            size_t newline = 0;
+            while ((newline = pending[w].find('\n')) != std::string::npos) {
+                bots::FightRecord record;
+                if (records.is_open()) {
+                    records << pending[w].substr(0, newline) << "\n";
+                }
+                if (bots::recordFromJson(pending[w].substr(0, newline), &record)) {
+                    run.add(record);
+                    ++done;
+                } else {
+                    bad = true;
+                }
+                pending[w].erase(0, newline + 1);
+            }
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastProgress > std::chrono::milliseconds(500) || open == 0) {
+            lastProgress = now;
+            const double elapsed = std::chrono::duration<double>(now - begin).count();
+            const double eta = done > 0 ? elapsed * (static_cast<double>(jobs.size()) / done - 1) : 0;
+            std::fprintf(stderr, "\rbalance: %zu/%zu fights, %d workers, %.0f s, about %.0f s left   ", done,
+                         jobs.size(), workers, elapsed, eta);
+            std::fflush(stderr);
+        }
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            bad = true;
+        }
+    }
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::fprintf(stderr, "\n");
+    mkdir(options.out.c_str(), 0755);
+    const std::string jsonPath = options.out + "/balance.json";
+    const std::string htmlPath = options.out + "/balance.html";
+    std::ofstream(jsonPath) << bots::balanceJson(run).dump(1) << "\n";
+    std::ofstream(htmlPath) << bots::balanceHtml(run);
+    std::printf("balance: %zu fights in %.1f s with %d workers; wrote %s and %s\n", done, run.wallSeconds,
+                workers, jsonPath.c_str(), htmlPath.c_str());
+    if (bad || done != jobs.size()) {
+        std::fprintf(stderr, "balance: %zu of %zu fights reported\n", done, jobs.size());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,235 @@
+// The bots' eyes and fingers: what they read from the fight's screen, and the touches they make.
+#include "bots/FightBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "bots/BotRules.h"
+#include "datapool/DataPool.h"
+#include "engine/input/TouchDispatcher.h"
+#include "ui/scene/FightScene.h"
+
+namespace bots {
+namespace {
+
+constexpr float kDragPoints = 40.0f; ///< how far the finger slides: more than half a cell, less than one
+
+// The centre of a node on the screen, in design points.
+engine::Vec2 screenCentre(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+// What the field shows: monsters fighting on the player's side of nothing, and those already at the wall.
+struct FieldView {
+    int fighting = 0; ///< living monsters of the other side
+    int atWall = 0;   ///< of them, those standing at their attack position
+};
+
+FieldView readField(const MonsterLayer* field) {
+    FieldView view;
+    if (field == nullptr) {
+        return view;
+    }
+    for (const MonsterNode* node : field->getMonsterNodes()) {
+        if (node->isDead() || node->getMonsterData()->isOwnUser()) {
+            continue;
+        }
+        ++view.fighting;
+        if (node->reachEndPos()) {
+            ++view.atWall;
+        }
+    }
+    return view;
+}
+
+const ConfigSpriteSkillItem* skillRow(int id) {
+    return DataPool::shareInstance()->m_configSpriteSkill.getConfigSpriteSkillItem(static_cast<unsigned>(id));
+}
+
+int propPrice(int id) {
+    const ConfigPropItem* row =
+        DataPool::shareInstance()->m_configProp.getConfigPropItem(static_cast<unsigned>(id));
+    return row != nullptr ? row->price : -1;
+}
+
+} // namespace
+
+const char* botName(BotKind kind) {
+    return kind == BotKind::Casual ? "casual" : "expert";
+}
+
+bool parseBotName(const std::string& text, BotKind* kind) {
+    if (text == "casual") {
+        *kind = BotKind::Casual;
+        return true;
+    }
+    if (text == "expert") {
+        *kind = BotKind::Expert;
+        return true;
+    }
+    return false;
+}
+
+FightBot::FightBot(BotKind kind) : m_kind(kind) {}
+
+void FightBot::update(FightScene* fight, float dt) {
+    m_fSinceMove += dt;
+    m_fSinceButton += dt;
+    if (fight == nullptr || fight->isGameOver() || fight->isLost() || fight->getMenuLayer() != nullptr) {
+        return;
+    }
+    if (m_kind == BotKind::Expert && m_fSinceButton >= kSkillTapSeconds) {
+        if (fireSkill(fight) || useProp(fight)) {
+            m_fSinceButton = 0;
+            return; // one touch a frame, as one finger makes
+        }
+    }
+    if (m_kind == BotKind::Casual && m_fSinceMove < kCasualMoveSeconds) {
+        return;
+    }
+    if (playBoard(fight)) {
+        m_fSinceMove = 0;
+    }
+}
+
+bool FightBot::playBoard(FightScene* fight) {
+    BoardLayer* board = fight->getBoardLayer();
+    if (board == nullptr || board->m_bMineralRising || !board->enableExchange()) {
+        m_fNoMoveSeconds = 0;
+        return false;
+    }
+    if (board->m_pSelectedGem != nullptr) {
+        // A gem left selected (by an earlier press that did not swap): pressing it again lets it go.
+        tap(screenCentre(board->m_pSelectedGem));
+        return false;
+    }
+    std::vector<const board::GemCellState*> cells(board::kCells, nullptr);
+    for (int i = 0; i < board::kCells; ++i) {
+        cells[i] = board->m_cells[i];
+    }
+    const board::BoardModel model = modelFromCells(cells.data());
+    BotMove move;
+    const bool found = m_kind == BotKind::Casual ? chooseCasualMove(model, &move)
+                                                 : chooseExpertMove(model, fight->isMineralMode(), &move);
+    if (!found) {
+        return false; // the board rebuilds itself when it has no move
+    }
+    int row = 0, column = 0;
+    dragTarget(move, &row, &column);
+    GemCellEx* pressed = board->safeGetCell(move.row, move.column);
+    GemCellEx* target = board->safeGetCell(row, column);
+    if (pressed == nullptr || target == nullptr) {
+        return false;
+    }
+    const engine::Vec2 from = screenCentre(pressed);
+    const engine::Vec2 towards = screenCentre(target);
+    const engine::Vec2 step(towards.x - from.x, towards.y - from.y);
+    const float length = std::max(1.0f, std::sqrt(step.x * step.x + step.y * step.y));
+    drag(from, engine::Vec2(from.x + step.x / length * kDragPoints, from.y + step.y / length * kDragPoints));
+    ++m_nMoves;
+    return true;
+}
+
+bool FightBot::fireSkill(FightScene* fight) {
+    const SkillLayer* bar = fight->getSkillLayer();
+    const WallLayer* wall = fight->getWallLayer();
+    if (bar == nullptr || wall == nullptr) {
+        return false;
+    }
+    const FieldView field = readField(fight->getMonsterLayer());
+    const std::vector<SkillLayer::SkillGlow> glows = bar->getSkillGlows();
+    const std::vector<SkillButton*> buttons = bar->getButtons();
+    // The highest lit button that helps now: healing only for a wall that has lost what it restores;
+    // damage whenever monsters fight; the other skills (ice, shield) only while monsters stand at the wall,
+    // so that the energy saves up for the stronger buttons meanwhile.
+    for (size_t i = glows.size(); i-- > 0;) {
+        if (!glows[i].glow || i >= buttons.size()) {
+            continue;
+        }
+        const ConfigSpriteSkillItem* row = skillRow(glows[i].id);
+        if (row == nullptr) {
+            continue;
+        }
+        bool useful = false;
+        if (row->recovery > 0) {
+            useful = wall->getMaxHp() - wall->getHp() >= row->recovery * 3 / 4 ||
+                     wall->getHp() * 2 < wall->getMaxHp();
+        } else if (row->power > 0) {
+            useful = field.fighting > 0;
+        } else {
+            useful = field.atWall > 0;
+        }
+        if (useful) {
+            tap(screenCentre(buttons[i]));
+            ++m_nSkillTaps;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FightBot::useProp(FightScene* fight) {
+    const PropLayer* bar = fight->getPropLayer();
+    const TopLayer* top = fight->getTopLayer();
+    const EnergyLayer* energy = fight->getEnergyLayer();
+    BoardLayer* board = fight->getBoardLayer();
+    if (bar == nullptr || top == nullptr || energy == nullptr || board == nullptr) {
+        return false;
+    }
+    const FieldView field = readField(fight->getMonsterLayer());
+    if (field.fighting == 0) {
+        return false;
+    }
+    const int gold = top->getGold();
+    auto ready = [&](int id) {
+        const PropButton* button = bar->getPropButton(id);
+        if (button == nullptr) {
+            return static_cast<const PropButton*>(nullptr);
+        }
+        for (const PropLayer::PropState& state : bar->getPropStates()) {
+            if (state.id == id && state.cooling) {
+                return static_cast<const PropButton*>(nullptr);
+            }
+        }
+        const int price = propPrice(id);
+        return (button->getHeldCount() > 0 || (price >= 0 && gold >= price)) ? button : nullptr;
+    };
+    // The energy flask pays off when it lights the top button while monsters stand at the wall.
+    const ConfigPropItem* flask = DataPool::shareInstance()->m_configProp.getConfigPropItem(2);
+    const int top60 =
+        static_cast<int>(fight->getSkillLayer() ? fight->getSkillLayer()->getButtons().size() : 0) * 60;
+    if (flask != nullptr && field.atWall > 0 && energy->getEnergy() < top60 &&
+        energy->getEnergy() + flask->param >= top60) {
+        if (const PropButton* button = ready(2)) {
+            tap(screenCentre(button));
+            ++m_nPropTaps;
+            return true;
+        }
+    }
+    // The mushroom pays off on a still board with a crowd to hit: the hypercube it makes clears a colour.
+    if (field.fighting >= 4 && board->enableExchange() && !board->m_bMineralRising) {
+        if (const PropButton* button = ready(4)) {
+            tap(screenCentre(button));
+            ++m_nPropTaps;
+            return true;
+        }
+    }
+    return false;
+}
+
+void FightBot::tap(const engine::Vec2& at) {
+    auto& touches = engine::TouchDispatcher::getInstance();
+    touches.touchBegan(kTouchId, at);
+    touches.touchEnded(kTouchId, at);
+}
+
+void FightBot::drag(const engine::Vec2& from, const engine::Vec2& to) {
+    auto& touches = engine::TouchDispatcher::getInstance();
+    touches.touchBegan(kTouchId, from);
+    touches.touchMoved(kTouchId, to);
+    touches.touchEnded(kTouchId, to);
+}
+
+} // namespace bots

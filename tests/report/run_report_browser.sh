@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The balance report in a real browser: a small balance run writes the page, headless Chromium takes a
+# screenshot of it, and plotfind finds the four plots in the picture. Skipped (exit 77) without Debian's
+# chromium.  Usage: run_report_browser.sh BALANCE PLOTFIND WORKDIR
+set -euo pipefail
+balance=$1 plotfind=$2 work=$3
+browser=$(command -v chromium || true)
+if [ -z "$browser" ]; then
+  echo "chromium is not installed: skipped"
+  exit 77
+fi
+rm -rf "$work" && mkdir -p "$work"
+"$balance" --copies 1-3 --seeds 2 --mineral-seeds 1 --jobs 2 --out "$work" >/dev/null
+"$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1300,760 \
+  --user-data-dir="$work/profile" --screenshot="$work/page.png" "file://$work/balance.html" >/dev/null 2>&1
+"$plotfind" "$work/page.png"
