@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "datapool/DataLimits.h"
 #include "datapool/DataPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
@@ -120,7 +121,10 @@ void MonsterLayer::loadData() {
                 engine::logAssert(__FILE__, "loadData", __LINE__, kNoMonsterText);
                 continue;
             }
-            wave->addMonster(newMonsterData(config, item->row_index));
+            // A stored row outside the battlefield is drawn on its nearest row.
+            wave->addMonster(newMonsterData(
+                config, data_limits::clamp(item->row_index, config->boss ? data_limits::kBossRowIndex
+                                                                         : data_limits::kRowIndex)));
         }
     }
     schedule(&MonsterLayer::update, kUpdateInterval);
