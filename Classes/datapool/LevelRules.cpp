@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include "datapool/DataLimits.h"
 #include "datapool/DataPool.h"
 #include "datapool/xml_util.h"
 #include "ui/layer/fight/SkillRules.h"
@@ -104,6 +105,17 @@ public:
         m_problems.push_back({line, rule, message});
     }
 
+    // Rule "range": a stored number the game cannot play (it would clamp it).
+    template <class Value, class Range>
+    void checkRange(int line, const std::string& name, const char* attribute, Value value, Range range) {
+        if (!data_limits::inside(value, range)) {
+            std::ostringstream text;
+            text << name << ": " << attribute << " " << value << " is outside " << range.low << " to "
+                 << range.high;
+            report(line, "range", text.str());
+        }
+    }
+
     void run(const std::set<std::string>* frames, std::vector<std::string>* notes) {
         checkConstants();
         checkCopies();
@@ -155,6 +167,7 @@ private:
                         std::to_string(c.one_star_hp) + ", " + std::to_string(c.two_star_hp) + ", " +
                         std::to_string(c.three_star_hp) + ", " + std::to_string(c.hp) + ")");
             }
+            checkRange(line, name, "hp", c.hp, data_limits::kWallHp);
             if (c.map_id != 0 && !m_pool.m_configMap.getConfigMapItem(static_cast<unsigned>(c.map_id))) {
                 report(line, "reference", name + ": map_id " + std::to_string(c.map_id) + " names no map");
             }
@@ -346,7 +359,8 @@ private:
             if (!m_pool.m_configCopyWave.m_items.count(static_cast<unsigned>(m.wave_id))) {
                 report(line, "reference", name + ": wave " + std::to_string(m.wave_id) + " does not exist");
             }
-            const int maxRow = monster && monster->boss ? 2 : 3;
+            const int maxRow =
+                (monster && monster->boss ? data_limits::kBossRowIndex : data_limits::kRowIndex).high;
             if (m.row_index < 0 || m.row_index > maxRow) {
                 report(line, "row_index",
                        name + ": row_index " + std::to_string(m.row_index) + " is outside 0 to " +
@@ -364,6 +378,12 @@ private:
             const ConfigMonsterItem& m = *entry.second;
             const int line = lineOf("monster", m.id);
             const std::string name = "monster " + std::to_string(m.id);
+            checkRange(line, name, "hp", m.hp, data_limits::kMonsterHp);
+            checkRange(line, name, "aggression", m.aggression, data_limits::kMonsterAggression);
+            checkRange(line, name, "weight", m.weight, data_limits::kMonsterWeight);
+            checkRange(line, name, "speed", m.speed, data_limits::kMonsterSpeed);
+            checkRange(line, name, "interval", m.interval, data_limits::kMonsterInterval);
+            checkRange(line, name, "atk_pos", m.atk_pos, data_limits::kMonsterAtkPos);
             if (m.skill_id != 0 &&
                 !m_pool.m_configMonsterSkill.getConfigMonsterSkillItem(static_cast<unsigned>(m.skill_id))) {
                 report(line, "reference",
@@ -390,6 +410,11 @@ private:
         }
         for (const auto& entry : m_pool.m_configMonsterSkill.m_items) {
             const ConfigMonsterSkillItem& s = *entry.second;
+            const std::string skillName = "monsterSkill " + std::to_string(s.id);
+            checkRange(lineOf("monsterSkill", s.id), skillName, "aggression", s.aggression,
+                       data_limits::kSkillAmount);
+            checkRange(lineOf("monsterSkill", s.id), skillName, "cool_time", s.cool_time,
+                       data_limits::kCoolTime);
             if ((s.id == 3 || s.callMonsterId != 0) &&
                 !m_pool.m_configMonster.getConfigMonsterItem(static_cast<unsigned>(s.callMonsterId))) {
                 report(lineOf("monsterSkill", s.id), "reference",
@@ -406,6 +431,9 @@ private:
             const ConfigSpriteSkillItem& s = *entry.second;
             const std::string name = "spriteskill " + std::to_string(s.id);
             const int line = lineOf("spriteskill", s.id);
+            checkRange(line, name, "power", s.power, data_limits::kSkillAmount);
+            checkRange(line, name, "recovery", s.recovery, data_limits::kSkillAmount);
+            checkRange(line, name, "cool_time", s.cool_time, data_limits::kCoolTime);
             if (s.recovery != 0 && (s.power != 0 || s.status1 != 0 || s.status2 != 0)) {
                 report(line, "skill", name + ": a healing skill deals no damage and applies no status");
             } else if (s.recovery == 0 && s.power == 0 && s.status1 == 0) {

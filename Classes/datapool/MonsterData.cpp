@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "datapool/DataLimits.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -22,9 +23,12 @@ MonsterData::MonsterData(const ConfigMonsterItem* config) : m_pConfig(config) {
         m_nMaxHp = 0;
         return;
     }
-    m_nHp = config->hp;
-    m_nPendingHp = config->hp;
-    m_nMaxHp = config->hp;
+    // A row with no hit points (or absurdly many) still makes a monster that one hit kills and that pays no
+    // negative gold.
+    const int hp = data_limits::clamp(config->hp, data_limits::kMonsterHp);
+    m_nHp = hp;
+    m_nPendingHp = hp;
+    m_nMaxHp = hp;
 }
 
 MonsterData::~MonsterData() {
@@ -35,15 +39,19 @@ MonsterData::~MonsterData() {
 }
 
 float MonsterData::getWeight() const {
-    return m_pConfig != nullptr ? static_cast<float>(static_cast<unsigned>(m_pConfig->weight)) : 5.0f;
+    return m_pConfig != nullptr
+               ? static_cast<float>(data_limits::clamp(m_pConfig->weight, data_limits::kMonsterWeight))
+               : 5.0f;
 }
 
 float MonsterData::getMoveVelocity() const {
-    return m_pConfig != nullptr ? static_cast<float>(static_cast<unsigned>(m_pConfig->speed)) : 20.0f;
+    return m_pConfig != nullptr
+               ? static_cast<float>(data_limits::clamp(m_pConfig->speed, data_limits::kMonsterSpeed))
+               : 20.0f;
 }
 
 float MonsterData::getLaunchPosPercent() const {
-    return m_pConfig != nullptr ? m_pConfig->atk_pos : 1.0f;
+    return m_pConfig != nullptr ? data_limits::clamp(m_pConfig->atk_pos, data_limits::kMonsterAtkPos) : 1.0f;
 }
 
 bool MonsterData::isBoss() const {
@@ -51,7 +59,8 @@ bool MonsterData::isBoss() const {
 }
 
 int MonsterData::getAggress() const {
-    return m_pConfig != nullptr ? m_pConfig->aggression : 1;
+    return m_pConfig != nullptr ? data_limits::clamp(m_pConfig->aggression, data_limits::kMonsterAggression)
+                                : 1;
 }
 
 int MonsterData::getBeSkillAttackedPriority() const {
@@ -63,7 +72,9 @@ int MonsterData::getSkillId() const {
 }
 
 bool MonsterData::enableLaunch() const {
-    return m_fAttackTime >= (m_pConfig != nullptr ? m_pConfig->interval : 2.0f);
+    return m_fAttackTime >= (m_pConfig != nullptr
+                                 ? data_limits::clamp(m_pConfig->interval, data_limits::kMonsterInterval)
+                                 : 2.0f);
 }
 
 void MonsterData::addStatusDeltaTime(float dt) {

@@ -64,7 +64,10 @@ void AppDelegate::onEnterBackground() {
         engine::log("application in background: user data not on disk yet (%zu changes pending)",
                     store.pendingCount());
     }
-    if (QelUserDefaultManager::sharedQelUserDefaultManager()->musicOn) {
+    // Only music the settings allowed can be playing; settings never loaded played none, and loading them
+    // now, after the save, would only add a log line.
+    const QelUserDefaultManager* settings = QelUserDefaultManager::peekSharedManager();
+    if (settings != nullptr && settings->musicOn) {
         engine::SimpleAudio::getInstance().pauseBackgroundMusic();
     }
 }

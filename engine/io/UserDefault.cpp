@@ -494,6 +494,12 @@ void UserDefault::close() {
     }
 }
 
+void UserDefault::abandon() {
+    closeDb();
+    m_values.clear();
+    m_pending.clear();
+}
+
 void UserDefault::resetForTests() {
     closeDb();
     m_values.clear();

@@ -50,6 +50,9 @@ public:
     bool open(const std::string& path);
     // Flushes, then closes the file; values not pending are dropped from memory (pending ones stay).
     void close();
+    // Closes without writing: every change since the last flush is dropped, so the file keeps what it had
+    // (a run that stopped on an error leaves the store as it found it). The store is then empty, in memory.
+    void abandon();
     bool isOpen() const { return m_db != nullptr; }
     const std::string& path() const { return m_path; } // the open file, "" when in memory
 

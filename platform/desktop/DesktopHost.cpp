@@ -317,11 +317,16 @@ int runDesktop(const DesktopOptions& options) {
     engine::log("desktop: %llu frames presented, %lu ticks run, %llu ticks dropped in %.1f s", presents,
                 director.getFrameCount(), ticks.getDroppedTicks(), steadySeconds() - started);
 
-    // Closing saves: the background handler stores the player's progress.
-    if (app && !inBackground) {
-        app->onEnterBackground();
+    // Closing saves: the background handler stores the player's progress. A start that failed (a bad scene
+    // argument) played nothing, so it saves nothing either.
+    if (status != 0) {
+        engine::UserDefault::getInstance().abandon();
+    } else {
+        if (app && !inBackground) {
+            app->onEnterBackground();
+        }
+        engine::UserDefault::getInstance().flush();
     }
-    engine::UserDefault::getInstance().flush();
     director.setRenderBackend(nullptr);
     shutdownEngine();
     backend.reset();

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,25 +10,36 @@
 #include <vector>
 
 #include "DesktopHost.h"
+#include "HostNumbers.h"
+#include "engine/base/Log.h"
 #include "headless/DemoScript.h"
 #include "headless/EngineSetup.h"
+#include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
 
 namespace {
 
+constexpr long long kMaxQuitFrames = 24LL * 60 * 60 * 60; ///< --frames: at most 24 hours of ticks
+
 void printHelp() {
+    gemwall::host::registerEngineHooks();
+    gemwall::host::registerGameHooks();
     std::printf(
         "usage: gemwall [options]\n"
-        "  --scene NAME [ARGS]   start in a scene (board 5, fight 3 mineral, engine-demo, sheets, ...)\n"
+        "  --scene NAME [ARGS]   start in a scene instead of the welcome screen (scenes below)\n"
         "  --store FILE          key-value store file (default: the user's data folder)\n"
         "  --assets DIR          asset root (default: the assets folder beside the program)\n"
         "  --headless            run without a window (with --script, or the demo)\n"
-        "  --script FILE         run a script headless ('-' reads standard input)\n"
+        "  --script FILE         run a script headless ('-' reads standard input); see the README\n"
         "  --frames N            close the window by itself after N game ticks of 1/60 s (smoke tests)\n"
         "  --stretch             stretch the picture over the window instead of keeping its shape\n"
         "  --unpaced             benchmarks: no vsync or frame limit, one game tick per drawn frame\n"
-        "  --quiet               do not echo log lines to standard error (headless)\n"
-        "  --help                this text\n");
+        "  --verbose             also write every log line of the game to standard error\n"
+        "  --quiet               write no log line to standard error (the default)\n"
+        "  --help                this text\n"
+        "\n"
+        "scenes:\n%s",
+        gemwall::host::sceneListText("  ").c_str());
 }
 
 int usageError(const std::string& message) {
@@ -41,6 +53,7 @@ int main(int argc, char** argv) {
     gemwall::host::DesktopOptions desktop;
     gemwall::host::RunnerOptions runner;
     bool headless = false;
+    bool verbose = false; // the game's log lines on standard error (they are in every dump anyway)
     std::string script;
     runner.assetRoot = gemwall::host::defaultAssetRoot(argv[0]);
     for (int i = 1; i < argc; ++i) {
@@ -62,7 +75,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--quiet") {
-            runner.echoLog = false;
+            verbose = false;
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--script") {
             const char* v = value("file");
             if (!v) {
@@ -84,10 +99,10 @@ int main(int argc, char** argv) {
             runner.assetRoot = v;
         } else if (arg == "--frames") {
             const char* v = value("count");
-            char* end = nullptr;
-            const long long n = v ? std::strtoll(v, &end, 10) : -1;
-            if (!v || *end != '\0' || n < 0) {
-                return usageError("--frames needs a count");
+            long long n = 0;
+            if (!v || !gemwall::host::parseIntegerIn(v, 0LL, kMaxQuitFrames, &n)) {
+                return usageError("--frames needs a count of ticks from 0 to " +
+                                  std::to_string(kMaxQuitFrames));
             }
             desktop.quitAfterFrames = n;
         } else if (arg == "--scene") {
@@ -107,10 +122,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     desktop.assetRoot = runner.assetRoot;
+    // An ordinary run writes only its own messages to standard error: errors, warnings and, on the desktop,
+    // nothing else. --verbose adds every log line of the game.
+    runner.echoLog = verbose;
+    engine::setLogEcho(verbose);
 
     if (!script.empty()) {
         if (script == "-") {
             return gemwall::host::runScript(std::cin, "stdin", runner, std::cout, std::cerr);
+        }
+        std::error_code ec;
+        if (std::filesystem::is_directory(script, ec)) {
+            std::fprintf(stderr, "gemwall: the script '%s' is a folder, not a file\n", script.c_str());
+            return 2;
         }
         std::ifstream in(script);
         if (!in) {

@@ -119,7 +119,7 @@ void registerEngineHooks() {
                                              }
                                              return createEngineDemo();
                                          },
-                                         false};
+                                         false, "the engine alone: a moving disc and a button"};
     h.sceneName = [](engine::Scene* scene) { return scene->getName(); };
     registerHostScenes();
 }

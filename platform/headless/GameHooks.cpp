@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "Hooks.h"
+#include "HostNumbers.h"
 #include "bots/BotMatch.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
@@ -56,31 +57,29 @@ nlohmann::json gameSection(const std::string& text) {
     return text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
 }
 
-bool parseCount(const std::string& text, int low, int high, int* value) {
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < low || v > high) {
-        return false;
-    }
-    *value = static_cast<int>(v);
-    return true;
-}
-
 // The start screens, each started as the road would reach it: after the welcome screen gave the loader its
 // key and loaded the sheets (the start-up above).
 void registerRoad(Hooks& h) {
-    const std::pair<const char*, engine::Scene* (*)()> screens[] = {
-        {"welcome", makeWelcomeScene}, {"help", makeHelpScene}, {"theme", makeThemeSelectScene}};
-    for (const auto& [name, make] : screens) {
-        auto factory = make;
-        h.scenes[name] = SceneEntry{name, [factory](const Args& args, std::string* error) -> engine::Scene* {
-                                        if (!args.empty()) {
-                                            *error = "takes no arguments";
-                                            return nullptr;
-                                        }
-                                        applyTextureKey();
-                                        return factory();
-                                    }};
+    struct Screen {
+        const char* name;         ///< the scene's name
+        engine::Scene* (*make)(); ///< builds it
+        const char* about;        ///< for --help
+    };
+    const Screen screens[] = {{"welcome", makeWelcomeScene, "the welcome screen, where the game starts"},
+                              {"help", makeHelpScene, "the help screen"},
+                              {"theme", makeThemeSelectScene, "the theme selection"}};
+    for (const Screen& screen : screens) {
+        auto factory = screen.make;
+        h.scenes[screen.name] = SceneEntry{screen.name,
+                                           [factory](const Args& args, std::string* error) -> engine::Scene* {
+                                               if (!args.empty()) {
+                                                   *error = "takes no arguments";
+                                                   return nullptr;
+                                               }
+                                               applyTextureKey();
+                                               return factory();
+                                           },
+                                           true, screen.about};
     }
     h.sections.emplace_back(
         "welcome", [](bool) { return welcomeSection(engine::Director::getInstance().getRunningScene()); });
@@ -89,16 +88,18 @@ void registerRoad(Hooks& h) {
 }
 
 void registerBoard(Hooks& h) {
-    h.scenes["board"] =
-        SceneEntry{"board GEMKINDS [mineral]", [](const Args& args, std::string* error) -> engine::Scene* {
-                       int kinds = 0;
-                       if (args.empty() || args.size() > 2 || !parseCount(args[0], 1, 7, &kinds) ||
-                           (args.size() == 2 && args[1] != "mineral")) {
-                           *error = "GEMKINDS is 1 to 7, optionally followed by 'mineral'";
-                           return nullptr;
-                       }
-                       return createBoardSandboxScene(kinds, args.size() == 2);
-                   }};
+    h.scenes["board"] = SceneEntry{
+        "board GEMKINDS [mineral]",
+        [](const Args& args, std::string* error) -> engine::Scene* {
+            int kinds = 0;
+            if (args.empty() || args.size() > 2 || !parseIntegerIn(args[0], 1, 7, &kinds) ||
+                (args.size() == 2 && args[1] != "mineral")) {
+                *error = "GEMKINDS is 1 to 7, optionally followed by 'mineral'";
+                return nullptr;
+            }
+            return createBoardSandboxScene(kinds, args.size() == 2);
+        },
+        true, "a board alone; GEMKINDS is the number of gem kinds (1-7), 'mineral' adds mineral blocks"};
     // `board ROW0 | ROW1 | ... | ROW6`: every cell of the running board, bottom row first.
     h.commands["board"] = boardFixtureCommand;
     for (const char* name : {"hint", "mushroom", "refresh"}) {
@@ -113,14 +114,16 @@ void registerBoard(Hooks& h) {
 }
 
 void registerField(Hooks& h) {
-    h.scenes["field"] = SceneEntry{"field COPY", [](const Args& args, std::string* error) -> engine::Scene* {
+    h.scenes["field"] = SceneEntry{"field COPY",
+                                   [](const Args& args, std::string* error) -> engine::Scene* {
                                        int copy = 0;
-                                       if (args.size() != 1 || !parseCount(args[0], 1, 1000000, &copy)) {
+                                       if (args.size() != 1 || !parseIntegerIn(args[0], 1, 1000000, &copy)) {
                                            *error = "COPY is a copy id";
                                            return nullptr;
                                        }
                                        return createFieldSandboxScene(copy, error);
-                                   }};
+                                   },
+                                   true, "the monster layer of copy COPY alone, its waves walking"};
     h.commands["hit"] = fieldHitCommand;
     h.commands["status"] = fieldStatusCommand;
     h.commands["fieldstatus"] = fieldSceneStatusCommand;
@@ -131,16 +134,18 @@ void registerField(Hooks& h) {
 }
 
 void registerFight(Hooks& h) {
-    h.scenes["fight"] =
-        SceneEntry{"fight COPY [mineral]", [](const Args& args, std::string* error) -> engine::Scene* {
-                       int copy = 0;
-                       if (args.empty() || args.size() > 2 || !parseCount(args[0], 1, 1000000, &copy) ||
-                           (args.size() == 2 && args[1] != "mineral")) {
-                           *error = "COPY is a copy id (1 to 1000000), optionally followed by 'mineral'";
-                           return nullptr;
-                       }
-                       return createFightSandboxScene(copy, args.size() == 2);
-                   }};
+    h.scenes["fight"] = SceneEntry{
+        "fight COPY [mineral]",
+        [](const Args& args, std::string* error) -> engine::Scene* {
+            int copy = 0;
+            if (args.empty() || args.size() > 2 || !parseIntegerIn(args[0], 1, 1000000, &copy) ||
+                (args.size() == 2 && args[1] != "mineral")) {
+                *error = "COPY is a copy id (1 to 1000000), optionally followed by 'mineral'";
+                return nullptr;
+            }
+            return createFightSandboxScene(copy, args.size() == 2);
+        },
+        true, "the fight of copy COPY (a level id of the data), 'mineral' for its mineral version"};
     h.commands["energy"] = fightEnergyCommand;
     h.commands["wall"] = fightWallCommand;
     // `bot NAME [SECONDS]`: the bot plays the running fight until it ends, or SECONDS (default one hour)

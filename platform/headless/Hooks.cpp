@@ -1,11 +1,34 @@
 // The registry, and the scenes every host knows by name.
 #include "Hooks.h"
 
+#include <algorithm>
+
 namespace gemwall::host {
 
 Hooks& hooks() {
     static Hooks h;
     return h;
+}
+
+std::string sceneListText(const std::string& indent) {
+    size_t width = 0;
+    for (const auto& [name, entry] : hooks().scenes) {
+        if (entry.factory) {
+            width = std::max(width, entry.usage.size());
+        }
+    }
+    std::string text;
+    for (const auto& [name, entry] : hooks().scenes) {
+        if (!entry.factory) {
+            continue;
+        }
+        text += indent + entry.usage;
+        if (!entry.about.empty()) {
+            text += std::string(width + 2 - entry.usage.size(), ' ') + entry.about;
+        }
+        text += "\n";
+    }
+    return text;
 }
 
 engine::Scene* buildNamedScene(const Args& nameAndArgs, std::string* error) {
@@ -16,11 +39,10 @@ engine::Scene* buildNamedScene(const Args& nameAndArgs, std::string* error) {
     const std::string& name = nameAndArgs[0];
     auto it = hooks().scenes.find(name);
     if (it == hooks().scenes.end()) {
-        std::string known;
-        for (const auto& entry : hooks().scenes) {
-            known += (known.empty() ? "" : ", ") + entry.first;
+        *error = "unknown scene '" + name + "'; the scenes are:\n" + sceneListText("  ");
+        if (!error->empty() && error->back() == '\n') {
+            error->pop_back();
         }
-        *error = "unknown scene '" + name + "' (known: " + known + ")";
         return nullptr;
     }
     if (!it->second.factory) {

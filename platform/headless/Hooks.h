@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,9 +26,15 @@ using CommandHandler = std::function<bool(const Args& args, std::string* error)>
 using DumpSection = std::function<nlohmann::json(bool consume)>;
 
 struct SceneEntry {
+    SceneEntry() = default;
+    SceneEntry(std::string usageText, SceneFactory make, bool startsGame = true, std::string aboutText = "")
+        : usage(std::move(usageText)), factory(std::move(make)), gameScene(startsGame),
+          about(std::move(aboutText)) {}
+
     std::string usage;     ///< e.g. "fight COPY [mineral]"
     SceneFactory factory;  ///< null: named by design but not built yet
     bool gameScene = true; ///< runs the game's start-up first (engine test scenes do not need it)
+    std::string about;     ///< what the scene shows and what its arguments mean, for --help
 };
 
 struct Hooks {
@@ -46,6 +53,10 @@ struct Hooks {
 // Builds the scene that `scene NAME ARGS` (or `--scene NAME ARGS`) names, after the game's start-up when the
 // scene needs it; returns null and sets *error for an unknown name, a scene not built yet or bad arguments.
 engine::Scene* buildNamedScene(const Args& nameAndArgs, std::string* error);
+
+// The scenes that can be built, one "usage  about" line each in name order, for --help and for the error of
+// an unknown name. Scenes registered without a factory (not built yet) are left out.
+std::string sceneListText(const std::string& indent);
 
 // The process-wide registry, filled by registerEngineHooks() and registerGameHooks().
 Hooks& hooks();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Hooks.h"
+#include "HostNumbers.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/base/Log.h"
@@ -164,9 +166,7 @@ engine::Scene* createSheetsScene(const Args& args, std::string* error) {
         return nullptr;
     }
     if (!args.empty()) {
-        char* end = nullptr;
-        page = std::strtol(args[0].c_str(), &end, 10);
-        if (args[0].empty() || *end != '\0' || page < 0) {
+        if (!parseIntegerIn(args[0], 0L, std::numeric_limits<long>::max(), &page)) {
             *error = "bad page '" + args[0] + "' (a page number from 0)";
             return nullptr;
         }
@@ -273,9 +273,8 @@ engine::Scene* createStressScene(const Args& args, std::string* error) {
         *error = "usage: stress N";
         return nullptr;
     }
-    char* end = nullptr;
-    const long count = std::strtol(args[0].c_str(), &end, 10);
-    if (args[0].empty() || *end != '\0' || count < 1 || count > kMaxStressSprites) {
+    long count = 0;
+    if (!parseIntegerIn(args[0], 1L, kMaxStressSprites, &count)) {
         *error = "bad sprite count '" + args[0] + "' (1.." + std::to_string(kMaxStressSprites) + ")";
         return nullptr;
     }
@@ -351,8 +350,11 @@ bool turnSheetsPage(const Args& args, std::string* error) {
 
 void registerHostScenes() {
     Hooks& h = hooks();
-    h.scenes["sheets"] = SceneEntry{"sheets [PAGE]", createSheetsScene, false};
-    h.scenes["stress"] = SceneEntry{"stress N", createStressScene, false};
+    h.scenes["sheets"] = SceneEntry{"sheets [PAGE]", createSheetsScene, false,
+                                    "every frame of every sprite sheet with its name; PAGE counts from 0"};
+    h.scenes["stress"] =
+        SceneEntry{"stress N", createStressScene, false,
+                   "N walking monster sprites (1-" + std::to_string(kMaxStressSprites) + ")"};
     h.commands["sheets-page"] = turnSheetsPage;
 }
 

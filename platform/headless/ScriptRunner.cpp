@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -13,6 +14,8 @@
 
 #include "EngineSetup.h"
 #include "Hooks.h"
+#include "HostNumbers.h"
+#include "StoreKeys.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
@@ -29,6 +32,12 @@ namespace {
 
 using nlohmann::json;
 constexpr float kFrame = 1.0f / 60;
+// A `wait` or `frames` may run at most 24 hours of game time: more is a typing error, and would run for
+// hours.
+constexpr long long kMaxWaitSeconds = 24 * 60 * 60;
+constexpr long long kMaxFrames = kMaxWaitSeconds * 60;
+// Touch coordinates are design points; far beyond the screen they are a typing error.
+constexpr double kMaxCoordinate = 100000;
 
 // A failed command: the message names the problem; the runner adds the line.
 struct ScriptError {
@@ -44,32 +53,6 @@ std::vector<std::string> splitWords(const std::string& line) {
         words.push_back(word);
     }
     return words;
-}
-
-bool parseNumber(const std::string& text, double* value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) {
-        return false;
-    }
-    *value = v;
-    return true;
-}
-
-bool parseInteger(const std::string& text, long long* value) {
-    if (text.empty()) {
-        return false;
-    }
-    char* end = nullptr;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0') {
-        return false;
-    }
-    *value = v;
-    return true;
 }
 
 // Reads the text after the first `count` words of a line, as written.
@@ -95,7 +78,8 @@ std::string restOfLine(const std::string& line, size_t count) {
 
 class Session {
 public:
-    Session(const RunnerOptions& options, std::ostream& out) : m_options(options), m_out(out) {
+    Session(const RunnerOptions& options, std::ostream& out, std::ostream& err)
+        : m_options(options), m_out(out), m_err(err) {
         engine::setLogEcho(options.echoLog);
         m_logListener = engine::addLogListener([this](const std::string& line) { keepLogLine(line); });
         m_storePath = options.storePath;
@@ -104,10 +88,19 @@ public:
     }
     ~Session() {
         engine::removeLogListener(m_logListener);
+        if (m_failed) {
+            // A run that stopped on an error saves nothing more: what it changed is not what the script
+            // meant.
+            engine::UserDefault::getInstance().abandon();
+        }
         shutdownEngine();
     }
 
-    void execute(const std::vector<std::string>& words, const std::string& line);
+    // The run stops on an error: the store is left as it was at its last flush.
+    void fail() { m_failed = true; }
+
+    // Runs one command; `where` ("script:7") prefixes the warnings it writes.
+    void execute(const std::vector<std::string>& words, const std::string& line, const std::string& where);
 
 private:
     static constexpr size_t kMaxLogLines = 10000;          // log lines kept between two dumps
@@ -129,16 +122,36 @@ private:
             throw ScriptError{kRunScriptError, std::string("usage: ") + usage};
         }
     }
-    static double number(const std::string& word, const char* what) {
+    static double number(const std::string& word, const char* what, double low, double high) {
         double v = 0;
-        if (!parseNumber(word, &v)) {
+        if (!parseNumberIn(word, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                           &v)) {
             throw ScriptError{kRunScriptError, std::string("bad ") + what + ": '" + word + "'"};
+        }
+        if (v < low || v > high) {
+            std::ostringstream range;
+            range << low << " to " << high;
+            throw ScriptError{kRunScriptError,
+                              std::string("bad ") + what + ": '" + word + "' (" + range.str() + ")"};
+        }
+        return v;
+    }
+    static long long integer(const std::string& word, const char* what, long long low, long long high) {
+        long long v = 0;
+        if (!parseIntegerIn(word, std::numeric_limits<long long>::min(),
+                            std::numeric_limits<long long>::max(), &v)) {
+            throw ScriptError{kRunScriptError, std::string("bad ") + what + ": '" + word + "'"};
+        }
+        if (v < low || v > high) {
+            throw ScriptError{kRunScriptError, std::string("bad ") + what + ": '" + word + "' (" +
+                                                   std::to_string(low) + " to " + std::to_string(high) + ")"};
         }
         return v;
     }
     engine::Vec2 point(const std::vector<std::string>& words) const {
         requireArgs(words, 2, (words[0] + " X Y").c_str());
-        return {static_cast<float>(number(words[1], "x")), static_cast<float>(number(words[2], "y"))};
+        return {static_cast<float>(number(words[1], "x", -kMaxCoordinate, kMaxCoordinate)),
+                static_cast<float>(number(words[2], "y", -kMaxCoordinate, kMaxCoordinate))};
     }
 
     // Keeps the newest kMaxLogLines lines between two dumps; older ones are counted as dropped, so a game
@@ -162,6 +175,7 @@ private:
 
     const RunnerOptions& m_options;             ///< command-line options
     std::ostream& m_out;                        ///< where dumps go
+    std::ostream& m_err;                        ///< where warnings go
     int m_logListener = 0;                      ///< id of our log listener
     std::deque<std::string> m_log;              ///< newest log lines since the last dump
     unsigned long long m_logDropped = 0;        ///< older lines since the last dump that were not kept
@@ -170,6 +184,7 @@ private:
     std::string m_storePath;                    ///< store file ("" in memory)
     std::vector<std::vector<std::string>> m_kv; ///< kv lines waiting for the store
     bool m_started = false;                     ///< launch or scene ran
+    bool m_failed = false;                      ///< the run stopped on an error
     std::unique_ptr<engine::Application> m_app; ///< the game's application, when there is one
 };
 
@@ -187,9 +202,14 @@ void Session::startEngine() {
         if (type == "bool") {
             store.setBoolForKey(key, value == "true" || value == "1");
         } else if (type == "int") {
-            store.setIntegerForKey(key, static_cast<int>(std::strtol(value.c_str(), nullptr, 10)));
+            int number = 0;
+            parseIntegerIn(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), &number);
+            store.setIntegerForKey(key, number);
         } else if (type == "float") {
-            store.setFloatForKey(key, std::strtof(value.c_str(), nullptr));
+            double number = 0;
+            parseNumberIn(value, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                          &number);
+            store.setFloatForKey(key, static_cast<float>(number));
         } else {
             store.setStringForKey(key, value);
         }
@@ -294,8 +314,7 @@ void Session::expect(const std::vector<std::string>& words, const std::string& l
     std::string key;
     while (std::getline(path, key, '.')) {
         long long index = 0;
-        if (node->is_array() && parseInteger(key, &index) && index >= 0 &&
-            static_cast<size_t>(index) < node->size()) {
+        if (node->is_array() && parseIntegerIn(key, 0LL, static_cast<long long>(node->size()) - 1, &index)) {
             node = &(*node)[static_cast<size_t>(index)];
         } else if (node->is_object() && node->contains(key)) {
             node = &(*node)[key];
@@ -325,7 +344,8 @@ void Session::screenshot(const std::vector<std::string>& words) {
     }
 }
 
-void Session::execute(const std::vector<std::string>& words, const std::string& line) {
+void Session::execute(const std::vector<std::string>& words, const std::string& line,
+                      const std::string& where) {
     const std::string& cmd = words[0];
     // A scene may have changed since the last command (a tap that opened one, a board rebuilt): its layers
     // get their recorders before anything else touches them.
@@ -335,10 +355,8 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
     if (cmd == "seed") {
         requireBeforeStart(cmd);
         requireArgs(words, 1, "seed N");
-        long long seed = 0;
-        if (!parseInteger(words[1], &seed)) {
-            throw ScriptError{kRunScriptError, "bad seed: '" + words[1] + "'"};
-        }
+        const long long seed =
+            integer(words[1], "seed", std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
         engine::sys::fixRandom(static_cast<long>(seed));
     } else if (cmd == "clock") {
         requireBeforeStart(cmd);
@@ -346,7 +364,7 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         long long epoch = 0;
         // Past the year 9999 is refused: the virtual clock keeps seconds in a double, and near the top of the
         // range they no longer convert back to a time.
-        if (!parseInteger(words[1], &epoch) || epoch < 0 || epoch > kLastEpoch) {
+        if (!parseIntegerIn(words[1], 0LL, kLastEpoch, &epoch)) {
             throw ScriptError{kRunScriptError, "bad epoch: '" + words[1] + "'"};
         }
         engine::sys::fixClock(static_cast<std::time_t>(epoch));
@@ -360,22 +378,29 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
             throw ScriptError{kRunScriptError, "usage: kv TYPE KEY VALUE"};
         }
         const std::string& type = words[1];
-        double v = 0;
         if (type == "bool") {
             if (words[3] != "true" && words[3] != "false" && words[3] != "1" && words[3] != "0") {
                 throw ScriptError{kRunScriptError, "kv bool takes true or false"};
             }
         } else if (type == "int") {
-            long long i = 0;
-            if (!parseInteger(words[3], &i)) {
-                throw ScriptError{kRunScriptError, "kv int: bad integer '" + words[3] + "'"};
-            }
+            // The store keeps 32-bit integers: a wider value would be stored cut down to another number.
+            integer(words[3], "kv int", std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         } else if (type == "float") {
-            if (!parseNumber(words[3], &v)) {
-                throw ScriptError{kRunScriptError, "kv float: bad number '" + words[3] + "'"};
-            }
+            number(words[3], "kv float", -std::numeric_limits<float>::max(),
+                   std::numeric_limits<float>::max());
         } else if (type != "text") {
             throw ScriptError{kRunScriptError, "kv TYPE is bool, int, float or text, not '" + type + "'"};
+        }
+        // The value is written whatever the key: a test may want a key the game ignores. But a key it does
+        // not read is most often a typing error, so say so, naming the key it most likely meant.
+        if (const StoreKey* known = findStoreKey(words[2])) {
+            if (type != known->type) {
+                m_err << where << ": warning: the game reads '" << words[2] << "' as " << known->type
+                      << ", not " << type << "\n";
+            }
+        } else {
+            m_err << where << ": warning: the game does not read the key '" << words[2]
+                  << "'; the closest key it reads is '" << closestStoreKey(words[2]) << "'\n";
         }
         std::vector<std::string> entry = {"kv", type, words[2],
                                           type == "text" ? restOfLine(line, 3) : words[3]};
@@ -424,23 +449,18 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
     } else if (cmd == "wait") {
         requireStarted(cmd);
         requireArgs(words, 1, "wait SECONDS");
-        const double seconds = number(words[1], "seconds");
-        if (seconds < 0) {
-            throw ScriptError{kRunScriptError, "wait takes a positive number of seconds"};
-        }
+        const double seconds = number(words[1], "seconds", 0, static_cast<double>(kMaxWaitSeconds));
         runFrames(std::llround(seconds * 60));
     } else if (cmd == "frames") {
         requireStarted(cmd);
         requireArgs(words, 1, "frames N");
-        long long n = 0;
-        if (!parseInteger(words[1], &n) || n < 0) {
-            throw ScriptError{kRunScriptError, "bad frame count: '" + words[1] + "'"};
-        }
-        runFrames(n);
+        runFrames(integer(words[1], "frame count", 0, kMaxFrames));
     } else if (cmd == "dump") {
         requireStarted(cmd);
         requireArgs(words, 0, "dump");
-        m_out << state(true).dump() << "\n";
+        // A log line need not be UTF-8 (a name read from data, a message of a library): its bad bytes are
+        // written as U+FFFD rather than stopping the run.
+        m_out << state(true).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         m_out.flush();
     } else if (cmd == "expect") {
         requireStarted(cmd);
@@ -467,7 +487,7 @@ int runScript(std::istream& in, const std::string& name, const RunnerOptions& op
               std::ostream& err) {
     registerEngineHooks();
     registerGameHooks();
-    Session session(options, out);
+    Session session(options, out, err);
     std::string line;
     int lineNumber = 0;
     while (std::getline(in, line)) {
@@ -479,11 +499,17 @@ int runScript(std::istream& in, const std::string& name, const RunnerOptions& op
             continue;
         }
         try {
-            session.execute(words, code);
+            session.execute(words, code, name + ":" + std::to_string(lineNumber));
         } catch (const ScriptError& e) {
             err << name << ":" << lineNumber << ": " << e.message << "\n";
+            session.fail();
             return e.status;
         }
+    }
+    if (in.bad()) {
+        err << name << ": the script could not be read\n";
+        session.fail();
+        return kRunScriptError;
     }
     return kRunOk;
 }

@@ -2,9 +2,9 @@
 #include "sandbox/FieldSandbox.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <limits>
 
+#include "HostNumbers.h"
 #include "datapool/DataPool.h"
 #include "datapool/SpriteSkill.h"
 #include "engine/action/Actions.h"
@@ -19,17 +19,8 @@ namespace {
 const engine::Vec2 kLayerPosition(-10, 65); ///< where the fight places the monster layer
 
 bool parseInt(const std::string& text, int* out) {
-    if (text.empty()) {
-        return false;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno != 0 || value < -2147483647L || value > 2147483647L) {
-        return false;
-    }
-    *out = static_cast<int>(value);
-    return true;
+    return gemwall::host::parseIntegerIn(text, std::numeric_limits<int>::min(),
+                                         std::numeric_limits<int>::max(), out);
 }
 
 bool fail(std::string* error, const std::string& message) {

@@ -1,9 +1,7 @@
 // The fight sandbox: recording delegate, scene, dump and commands.
 #include "sandbox/FightSandbox.h"
 
-#include <cerrno>
-#include <cstdlib>
-
+#include "HostNumbers.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BattleInspect.h"
 #include "shell/QelUserDefaultManager.h"
@@ -115,14 +113,12 @@ bool fightEnergyCommand(const std::vector<std::string>& args, std::string* error
         return false;
     }
     const int max = fight->getEnergyLayer()->getMaxEnergy();
-    errno = 0;
-    char* end = nullptr;
-    const long value = args.size() == 1 ? std::strtol(args[0].c_str(), &end, 10) : -1;
-    if (args.size() != 1 || args[0].empty() || *end != '\0' || errno != 0 || value < 0 || value > max) {
+    int value = 0;
+    if (args.size() != 1 || !gemwall::host::parseIntegerIn(args[0], 0, max, &value)) {
         *error = "usage: energy N (N from 0 to " + std::to_string(max) + ")";
         return false;
     }
-    fight->getEnergyLayer()->setEnergy(static_cast<int>(value));
+    fight->getEnergyLayer()->setEnergy(value);
     return true;
 }
 

@@ -2,6 +2,10 @@
 // and timers follow the stage and clean-up. Run only these: engine_tests --gtest_filter='Node*'
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "support/param_name.h"
+
 #include <string>
 #include <vector>
 
@@ -199,6 +203,10 @@ struct TransformCase {
     Vec2 nodePoint;   ///< in the node's own space
     Vec2 parentPoint; ///< where it lands in the parent
 };
+// Test names show the case's name, never its bytes.
+void PrintTo(const TransformCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NodeTransform : public ::testing::TestWithParam<TransformCase> {};
 

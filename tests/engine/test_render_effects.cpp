@@ -1,6 +1,10 @@
 // Particle systems, progress timers and labels: what they put in the draw list, frame by frame.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "support/param_name.h"
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -210,6 +214,10 @@ struct BarCase {
     float percent;    // shown share
     Rect expected;    // quad in the timer's space (content 100 x 40)
 };
+// Test names show the case's name, never its bytes.
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProgressBars : public ::testing::TestWithParam<BarCase> {};
 
@@ -238,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BarCase{"from the left", Vec2(0, 0), Vec2(1, 0), 25, Rect(0, 0, 25, 40)},
                       BarCase{"from the bottom", Vec2(0, 0), Vec2(0, 1), 50, Rect(0, 0, 100, 20)},
                       BarCase{"from the centre", Vec2(0.5f, 0.5f), Vec2(1, 0), 50, Rect(25, 0, 50, 40)},
-                      BarCase{"full", Vec2(0, 0), Vec2(1, 0), 100, Rect(0, 0, 100, 40)}));
+                      BarCase{"full", Vec2(0, 0), Vec2(1, 0), 100, Rect(0, 0, 100, 40)}),
+    test_support::CaseName());
 
 TEST(ProgressRadial, CoversTheSweptShareClockwiseOrReversed) {
     RefPtr<Texture2D> tex = makeTexture(40, 40);

@@ -2,6 +2,10 @@
 // texture rectangles and missing pictures.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "support/param_name.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -175,6 +179,10 @@ struct BatchCase {
     int clipAfter;           // sprites from this index on are inside a clip (-1: none)
     size_t expectedBatches;  // draw calls a backend makes
 };
+// Test names show the case's name, never its bytes.
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpriteBatching : public ::testing::TestWithParam<BatchCase> {};
 
@@ -212,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteBatching,
                          ::testing::Values(BatchCase{"one atlas", 50, false, false, -1, 1},
                                            BatchCase{"alternating textures", 10, true, false, -1, 10},
                                            BatchCase{"a clip change splits the run", 10, false, false, 4, 2},
-                                           BatchCase{"a blend change splits the run", 6, false, true, -1,
-                                                     4}));
+                                           BatchCase{"a blend change splits the run", 6, false, true, -1, 4}),
+                         test_support::CaseName());
 
 TEST(SpriteFrames, ReplacingTheFrameKeepsTheNodeAndTakesTheUntrimmedSize) {
     RefPtr<Texture2D> tex = makeTexture(64, 64);
@@ -367,6 +375,10 @@ struct BadSheetCase {
     const char* plistText; // descriptor content, null: no file at all
     bool loads;            // addSpriteFramesWithFile's answer
 };
+// Test names show the case's name, never its bytes.
+void PrintTo(const BadSheetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenSheets : public RenderFixture, public ::testing::WithParamInterface<BadSheetCase> {};
 
@@ -395,7 +407,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSheetCase{"a missing texture",
                      "<plist version=\"1.0\"><dict><key>frames</key><dict></dict><key>metadata</key><dict>"
                      "<key>textureFileName</key><string>absent.png</string></dict></dict></plist>",
-                     false}));
+                     false}),
+    test_support::CaseName());
 
 TEST_F(RenderFixture, AGoodFrameBesideABrokenOneStillLoads) {
     writePng("mixed.png", solid(16, 16, 1, 2, 3), 16, 16);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "support/param_name.h"
 #include <string>
 #include <vector>
 
@@ -42,6 +46,10 @@ struct IntervalCase {
     std::vector<unsigned long> firstFrames; ///< frames of the first calls
     float argument;                         ///< time passed to each call
 };
+// Test names show the interval, never the bytes of the case.
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << "interval " << c.interval << " s";
+}
 
 class SchedulerIntervalTest : public SchedulerTest, public ::testing::WithParamInterface<IntervalCase> {};
 
@@ -69,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         IntervalCase{0.1f, {7, 13, 19}, 6 * kFrame}, // monster step
         IntervalCase{0.2f, {13, 25}, 12 * kFrame},   // monster layer
         // Sixty summed frames fall just short of 1.0 in float; the clock still ticks on the 60th.
-        IntervalCase{1.0f, {61, 121}, 60 * kFrame})); // top-bar clock
+        IntervalCase{1.0f, {61, 121}, 60 * kFrame}), // top-bar clock
+    [](const ::testing::TestParamInfo<IntervalCase>& param) {
+        return "Every" + std::to_string(std::lround(param.param.interval * 1000)) + "ms";
+    });
 
 TEST_F(SchedulerTest, ALongFrameGivesOneCallWithTheWholeSum) {
     Probe* probe = onStage();

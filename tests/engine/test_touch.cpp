@@ -3,6 +3,10 @@
 // Run only these: engine_tests --gtest_filter='Touch*:Keypad*:LayerInput*:Notification*'
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include "support/param_name.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,6 +108,10 @@ struct SwallowCase {
     bool claims;
     bool lowerHearsIt;
 };
+// Test names show the case's name, never its bytes.
+void PrintTo(const SwallowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TouchSwallowTest : public TouchTest, public ::testing::WithParamInterface<SwallowCase> {};
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/scene/Scene.h"
 #include "headless/Hooks.h"
@@ -44,7 +46,7 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         {"clock 9223372036854775807\nscene board 5\n", 2, "test:1: bad epoch: '9223372036854775807'"},
         {"store\n", 2, "test:1: usage: store FILE"},
         {"kv colour a 1\n", 2, "test:1: kv TYPE is bool, int, float or text"},
-        {"kv int a one\n", 2, "test:1: kv int: bad integer 'one'"},
+        {"kv int a one\n", 2, "test:1: bad kv int: 'one'"},
         {"dump\n", 2, "test:1: 'dump' needs launch or scene first"},
         {"scene nowhere\n", 2, "test:1: unknown scene 'nowhere'"},
         {"scene engine-demo extra\n", 2, "test:1: scene engine-demo: takes no arguments"},
@@ -52,6 +54,22 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         {"scene engine-demo\nexpect scene welcome\n", 1, "test:2: expect scene: got \"engine-demo\""},
         {"scene engine-demo\nexpect nothing.here 1\n", 1,
          "test:2: expect nothing.here: no value at 'nothing'"},
+        // Numbers out of range: each refused with its line, none wrapped, saturated or run for hours.
+        {"scene engine-demo\nwait 1e308\n", 2, "test:2: bad seconds: '1e308' (0 to 86400)"},
+        {"scene engine-demo\nwait 1e9\n", 2, "test:2: bad seconds: '1e9'"},
+        {"scene engine-demo\nwait 1e17\n", 2, "test:2: bad seconds: '1e17'"},
+        {"scene engine-demo\nwait 86400.1\n", 2, "test:2: bad seconds"},
+        {"scene engine-demo\nframes 18446744073709551616\n", 2, "test:2: bad frame count"},
+        {"scene engine-demo\nframes 5184001\n", 2, "test:2: bad frame count: '5184001' (0 to 5184000)"},
+        {"seed 99999999999999999999999\n", 2, "test:1: bad seed: '99999999999999999999999'"},
+        {"kv int user_gold 99999999999\n", 2,
+         "test:1: bad kv int: '99999999999' (-2147483648 to 2147483647)"},
+        {"kv float user_score 1e39\n", 2, "test:1: bad kv float: '1e39'"},
+        {"scene engine-demo\ntap 1e300 10\n", 2, "test:2: bad x: '1e300'"},
+        {"scene engine-demo\nexpect log.99999999999999999999 1\n", 1,
+         "test:2: expect log.99999999999999999999"},
+        {"scene board 99999999999\n", 2, "test:1: scene board GEMKINDS [mineral]: GEMKINDS is 1 to 7"},
+        {"scene sheets 99999999999999999999\n", 2, "test:1: scene sheets [PAGE]: bad page"},
         // An expected value that is not UTF-8 is reported with its bad bytes shown as U+FFFD.
         {"scene engine-demo\nexpect scene \xf6\n", 1,
          "test:2: expect scene: got \"engine-demo\", expected \"\xef\xbf\xbd\""},
@@ -62,6 +80,111 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
     }
+}
+
+// A scene whose building logs a line that is not UTF-8, as a name read from data or a library's message may
+// be.
+engine::Scene* sceneLoggingBadBytes(const gemwall::host::Args&, std::string*) {
+    engine::log("bad bytes: \xb9\xd6\xce\xef");
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("bad-bytes");
+    return scene;
+}
+
+TEST(ScriptRunner, ADumpAfterALogLineThatIsNotUtf8ShowsTheBadBytesAsReplacementCharacters) {
+    gemwall::host::registerEngineHooks();
+    gemwall::host::registerGameHooks();
+    gemwall::host::hooks().scenes["bad-bytes"] =
+        gemwall::host::SceneEntry{"bad-bytes", sceneLoggingBadBytes, false};
+    const RunResult r = run("scene bad-bytes\ndump\n");
+    gemwall::host::hooks().scenes.erase("bad-bytes");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["log"],
+              nlohmann::json::array({"bad bytes: \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}));
+}
+
+TEST(ScriptRunner, AKvKeyTheGameNeverReadsIsWrittenWithAWarningNamingTheClosestKey) {
+    const struct {
+        const char* line;    ///< the kv line
+        const char* warning; ///< expected on the error stream ("" none)
+    } cases[] = {
+        {"kv int gold 250",
+         "test:1: warning: the game does not read the key 'gold'; the closest key it reads is "
+         "'user_gold'"},
+        {"kv bool Mineral3 true", "the closest key it reads is 'MineraL3'"},
+        {"kv int prop3 2", "the closest key it reads is 'prop_3'"},
+        {"kv text user_gold 5", "test:1: warning: the game reads 'user_gold' as int, not text"},
+        {"kv int user_gold 250", ""},
+        {"kv int prop_4 2", ""},
+        {"kv text 12 3", ""},
+        {"kv text score7 900", ""},
+        {"kv int fdafwqq 5", ""},
+        {"kv int starnum12 2", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const RunResult r = run(std::string(c.line) + "\nscene engine-demo\n");
+        EXPECT_EQ(r.status, 0) << r.errors;
+        if (*c.warning == '\0') {
+            EXPECT_EQ(r.errors, "");
+        } else {
+            EXPECT_NE(r.errors.find(c.warning), std::string::npos) << r.errors;
+        }
+    }
+}
+
+TEST(ScriptRunner, AnUnknownSceneListsOnlyTheScenesThatCanBeBuiltWithTheirArguments) {
+    gemwall::host::registerEngineHooks();
+    gemwall::host::registerGameHooks();
+    gemwall::host::hooks().scenes["unbuilt-test"] = gemwall::host::SceneEntry{"unbuilt-test", nullptr};
+    const RunResult r = run("scene nowhere\n");
+    gemwall::host::hooks().scenes.erase("unbuilt-test");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors.find("unbuilt-test"), std::string::npos) << r.errors;
+    for (const auto& [name, entry] : gemwall::host::hooks().scenes) {
+        if (entry.factory) {
+            EXPECT_NE(r.errors.find("  " + entry.usage), std::string::npos) << name;
+        }
+    }
+    EXPECT_NE(r.errors.find("board GEMKINDS [mineral]"), std::string::npos);
+    EXPECT_NE(r.errors.find("number of gem kinds (1-7)"), std::string::npos);
+    EXPECT_NE(r.errors.find("sheets [PAGE]"), std::string::npos);
+}
+
+TEST(ScriptRunner, ARunThatStopsOnAnErrorLeavesTheStoreAsItFoundIt) {
+    char folder[] = "/tmp/gemwall-abandon-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string store = std::string(folder) + "/store.db";
+    gemwall::host::registerEngineHooks();
+    gemwall::host::registerGameHooks();
+    // A command standing in for play that changes the store without flushing it.
+    gemwall::host::hooks().commands["set-unflushed"] = [](const gemwall::host::Args&, std::string*) {
+        engine::UserDefault::getInstance().setIntegerForKey("user_gold", 777);
+        return true;
+    };
+    auto stored = [&store](const char* key) {
+        engine::UserDefault& kv = engine::UserDefault::getInstance();
+        kv.open(store);
+        const int value = kv.getIntegerForKey(key, -1);
+        kv.close();
+        return value;
+    };
+    const RunResult failed =
+        run("store " + store +
+            "\nkv int user_gold 5\nkv int gold 250\nscene engine-demo\nset-unflushed\nwait soon\n");
+    EXPECT_EQ(failed.status, 2);
+    // The kv lines were written at the start (a key the game never reads too); the later change was not.
+    EXPECT_EQ(stored("user_gold"), 5);
+    EXPECT_EQ(stored("gold"), 250);
+    const RunResult ok = run("store " + store + "\nscene engine-demo\nset-unflushed\n");
+    EXPECT_EQ(ok.status, 0) << ok.errors;
+    EXPECT_EQ(stored("user_gold"), 777) << "a run that ends well saves at its end";
+    gemwall::host::hooks().commands.erase("set-unflushed");
+    std::remove(store.c_str());
+    std::remove((store + "-wal").c_str());
+    std::remove((store + "-shm").c_str());
+    rmdir(folder);
 }
 
 TEST(ScriptRunner, ADumpHasTheAlwaysPresentKeysAndTimeInWholeFrames) {

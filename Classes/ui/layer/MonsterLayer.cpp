@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "datapool/DataLimits.h"
 #include "datapool/DataPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
@@ -19,14 +20,15 @@ constexpr float kUpdateInterval = 0.2f; ///< seconds between two periodic update
 constexpr int kEndlessCopyId = 25;      ///< the copy the endless generator makes waves for
 constexpr const char* kShieldSound = "sounds/monster_atk_shield.mp3";
 
-// GBK-encoded assertion texts.
+// Assertion texts, in Chinese as the game has always logged them, encoded as UTF-8 like every other log line.
 constexpr const char* kNoWavesText = // "the static table has no waves for this copy"
-    "\xbe\xb2\xcc\xac\xb1\xed\xd6\xd0\xce\xb4\xc5\xe4\xd6\xc3\xb8\xc3\xb8\xb1\xb1\xbe\xb5\xc4\xb2\xa8\xca"
-    "\xfd";
+    "\xe9\x9d\x99\xe6\x80\x81\xe8\xa1\xa8\xe4\xb8\xad\xe6\x9c\xaa\xe9\x85\x8d\xe7\xbd\xae\xe8\xaf\xa5\xe5\x89"
+    "\xaf\xe6\x9c\xac\xe7\x9a\x84\xe6\xb3\xa2\xe6\x95\xb0";
 constexpr const char* kNoMonsterText = // "the static table has no such monster"
-    "\xbe\xb2\xcc\xac\xb1\xed\xd6\xd0\xb2\xbb\xb4\xe6\xd4\xda\xb8\xc3\xb9\xd6\xce\xef\xb6\xd4\xcf\xf3";
+    "\xe9\x9d\x99\xe6\x80\x81\xe8\xa1\xa8\xe4\xb8\xad\xe4\xb8\x8d\xe5\xad\x98\xe5\x9c\xa8\xe8\xaf\xa5\xe6\x80"
+    "\xaa\xe7\x89\xa9\xe5\xaf\xb9\xe8\xb1\xa1";
 constexpr const char* kNoFramesText = // "the monster's frames are empty"
-    "\xb9\xd6\xce\xef\xce\xc6\xc0\xed\xce\xaa\xbf\xd5";
+    "\xe6\x80\xaa\xe7\x89\xa9\xe7\xba\xb9\xe7\x90\x86\xe4\xb8\xba\xe7\xa9\xba";
 
 } // namespace
 
@@ -119,7 +121,10 @@ void MonsterLayer::loadData() {
                 engine::logAssert(__FILE__, "loadData", __LINE__, kNoMonsterText);
                 continue;
             }
-            wave->addMonster(newMonsterData(config, item->row_index));
+            // A stored row outside the battlefield is drawn on its nearest row.
+            wave->addMonster(newMonsterData(
+                config, data_limits::clamp(item->row_index, config->boss ? data_limits::kBossRowIndex
+                                                                         : data_limits::kRowIndex)));
         }
     }
     schedule(&MonsterLayer::update, kUpdateInterval);

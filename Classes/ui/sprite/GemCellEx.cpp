@@ -46,9 +46,10 @@ bool GemCellEx::initWithEleType() {
 const char* GemCellEx::getTexureByEleType(ELE_TYPE type) {
     switch (type) {
     case ELE_NONE:
-        // "The gem's type was not initialised", stored GBK-encoded as the game's other assertion texts.
-        engine::logAssert(__FILE__, "getTexureByEleType", __LINE__,
-                          "\xC6\xE5\xD7\xD3\xCE\xB4\xB3\xF5\xCA\xBC\xC0\xE0\xD0\xCD");
+        // "The gem's type was not initialised", in Chinese and encoded as UTF-8 like every other log line.
+        engine::logAssert(
+            __FILE__, "getTexureByEleType", __LINE__,
+            "\xe6\xa3\x8b\xe5\xad\x90\xe6\x9c\xaa\xe5\x88\x9d\xe5\xa7\x8b\xe7\xb1\xbb\xe5\x9e\x8b");
         return "jmgem1.png";
     case ELE_GEM_1:
         return "jmgem2.png";

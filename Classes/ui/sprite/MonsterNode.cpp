@@ -303,6 +303,11 @@ void MonsterNode::cbDeadActionEnd() {
     }
 }
 
+void MonsterNode::cleanup() {
+    engine::Sprite::cleanup();
+    m_deadCallback.reset();
+}
+
 // ---- Periodic update ----
 
 void MonsterNode::update(float dt) {

@@ -89,6 +89,10 @@ public:
     void beAttackedAction(engine::FiniteTimeAction* callback);
     void deadAction(engine::FiniteTimeAction* callback);
 
+    // Stops everything, and lets go of a death callback still waiting for its bounce flight to end: the
+    // callback keeps this node alive, so holding it past the clean-up would keep both forever.
+    void cleanup() override;
+
     // The periodic update (every 0.1 s) and its parts.
     void update(float dt) override;
     void updateStatus(float dt);

@@ -30,7 +30,8 @@ float waveTimeStep(int monsterId) {
 }
 
 int goldReward(int maxHp, bool boss) {
-    return maxHp / (boss ? 50 : 20);
+    // Gold is only ever added: a record without hit points pays nothing.
+    return maxHp > 0 ? maxHp / (boss ? 50 : 20) : 0;
 }
 
 engine::Vec2 startPosition(int row, int nthInRow) {

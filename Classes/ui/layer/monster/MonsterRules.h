@@ -20,7 +20,8 @@ constexpr float kBounceOutside = 500.0f; ///< points outside the window at which
 // Seconds that a monster of this kind adds to the due time of the next wave (0 for kinds without a weight).
 float waveTimeStep(int monsterId);
 
-// Gold for a killed monster: starting hit points / 50 for a boss, / 20 otherwise (integer division).
+// Gold for a killed monster: starting hit points / 50 for a boss, / 20 otherwise (integer division); never
+// below 0.
 int goldReward(int maxHp, bool boss);
 
 // y of a row in the layer.
