@@ -6,6 +6,7 @@
 #include <set>
 
 #include "datapool/DataPool.h"
+#include "datapool/EndlessTables.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
 #include "engine/render/ParticleSystem.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr float kUpdateInterval = 0.2f; ///< seconds between two periodic updates
-constexpr int kEndlessCopyId = 25;      ///< the copy the endless generator makes waves for
 constexpr const char* kShieldSound = "sounds/monster_atk_shield.mp3";
 
 // GBK-encoded assertion texts.
@@ -75,7 +75,7 @@ MonsterDataManager* MonsterLayer::addBatchWave(int index) {
 }
 
 void MonsterLayer::loadData() {
-    if (m_nWaveIndex > 5 && m_nCopyId == kEndlessCopyId) {
+    if (m_nWaveIndex > 5 && m_nCopyId == kInfiniteCopyId) {
         m_nWaveOffset += m_nWaveIndex - 1;
         m_nWaveIndex = 1;
     }
@@ -89,8 +89,8 @@ void MonsterLayer::loadData() {
     const bool endless = copy != nullptr && copy->infinite != 0;
     std::vector<ConfigCopyWaveItem*> waves;
     if (endless) {
-        pool->createWaveMonsterForInfiniti(kEndlessCopyId);
-        waves = pool->createCopyWaveForInfiniti(kEndlessCopyId, m_fTime);
+        pool->createWaveMonsterForInfiniti(kInfiniteCopyId);
+        waves = pool->createCopyWaveForInfiniti(kInfiniteCopyId, m_fTime);
     } else {
         waves = pool->m_configCopyWave.getConfigCopyWaveItemList(static_cast<unsigned>(m_nCopyId));
     }

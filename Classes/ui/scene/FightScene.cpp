@@ -6,6 +6,7 @@
 
 #include "datapool/DataPool.h"
 #include "datapool/EffectData.h"
+#include "datapool/EndlessTables.h"
 #include "datapool/SceneStatusData.h"
 #include "datapool/StarRule.h"
 #include "datapool/StatusData.h"
@@ -538,7 +539,7 @@ void FightScene::onNewWave(int waveNumber, int waveCount) {
 }
 
 void FightScene::showNewWaveBanner(int waveNumber, int waveCount) {
-    const bool finalWave = waveNumber == waveCount && m_nCopyId != kEndlessCopy;
+    const bool finalWave = waveNumber == waveCount && m_nCopyId != kInfiniteCopyId;
     engine::Sprite* banner = spriteNamed(finalWave ? "jmfinalwavebg.png" : "new_wave_2.png");
     engine::Node* carrier = banner != nullptr ? static_cast<engine::Node*>(banner) : engine::Node::create();
     carrier->setPosition(windowCentre());
@@ -764,7 +765,7 @@ void FightScene::gameWin() {
         m_bMineralFirstWon = true;
     }
     WinLayer* win = nullptr;
-    if (m_nCopyId == kEndlessCopy) {
+    if (m_nCopyId == kInfiniteCopyId) {
         // The wall's fall ends an endless fight: no level stars, only the waves survived and the best so far.
         const int survived = fight::endlessWavesSurvived(m_pTopLayer != nullptr ? m_pTopLayer->getWave() : 0);
         const int best = fight::endlessBest(user.getEndlessBest(), survived);
@@ -814,7 +815,7 @@ void FightScene::gameLose() {
     if (m_bGameOver) {
         return;
     }
-    if (m_nCopyId == kEndlessCopy) {
+    if (m_nCopyId == kInfiniteCopyId) {
         gameWin();
         return;
     }
