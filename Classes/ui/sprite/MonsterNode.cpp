@@ -8,6 +8,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "ui/layer/monster/MonsterSound.h"
+#include "ui/sprite/FrameNames.h"
 
 namespace {
 
@@ -81,32 +82,27 @@ void MonsterNode::setWalkSpeedFactor(float factor) {
 
 // ---- Animations ----
 
-engine::Animate* MonsterNode::animateOf(const std::vector<std::string>& frames, float delay,
-                                        const char* function) {
+engine::ActionInterval* MonsterNode::animateOf(const std::vector<std::string>& frames, float delay,
+                                               const char* function) {
     if (frames.empty()) {
         engine::logAssert(__FILE__, function, __LINE__, "frame list is empty");
     }
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(delay);
-    for (const std::string& name : frames) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::Animate::create(animation);
+    return frameAnimation(frames, delay);
 }
 
-engine::Animate* MonsterNode::getMoveAnimateAction() {
+engine::ActionInterval* MonsterNode::getMoveAnimateAction() {
     return animateOf(m_pMonsterData->getMoveAnimateFrames(), kAnimDelay, "getMoveAnimateAction");
 }
 
-engine::Animate* MonsterNode::getAttackAnimateAction() {
+engine::ActionInterval* MonsterNode::getAttackAnimateAction() {
     return animateOf(m_pMonsterData->getAttackAnimateFrames(), kAnimDelay, "getAttackAnimateAction");
 }
 
-engine::Animate* MonsterNode::getRestAnimateAction() {
+engine::ActionInterval* MonsterNode::getRestAnimateAction() {
     return animateOf(m_pMonsterData->getRestAnimateFrames(), kAnimDelay, "getRestAnimateAction");
 }
 
-engine::Animate* MonsterNode::getBeAttackedAnimateAction() {
+engine::ActionInterval* MonsterNode::getBeAttackedAnimateAction() {
     const std::vector<std::string> frames = m_pMonsterData->getBeAttackedAnimateFrames();
     float widest = 0;
     for (const std::string& name : frames) {

@@ -45,24 +45,6 @@ inline engine::Sprite* imageSprite(const char* file) {
     return engine::Sprite::create();
 }
 
-// The frames of the names that are loaded, played once at a delay per frame.
-inline engine::Animate* frameAnimation(const std::vector<std::string>& names, float delay) {
-    engine::Animation* animation = engine::Animation::create();
-    auto& cache = engine::SpriteFrameCache::getInstance();
-    for (const std::string& name : names) {
-        if (cache.hasSpriteFrame(name)) {
-            animation->addSpriteFrame(cache.getSpriteFrameByName(name));
-        }
-    }
-    animation->setDelayPerUnit(delay);
-    return engine::Animate::create(animation);
-}
-
-// A frame animation that lasts its full length even when some of its frames are missing.
-inline engine::FiniteTimeAction* fullLength(engine::Animate* animate, float seconds) {
-    return engine::Spawn::create(animate, engine::DelayTime::create(seconds));
-}
-
 inline engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size& size = node->getContentSize();
     return engine::Vec2(size.width / 2, size.height / 2);

@@ -75,7 +75,6 @@ void BoardLayer::destroyMinerals(const std::vector<GemCellEx*>& minerals) {
     };
     const auto stoneNames = numberedFrameNames("stoneexplosive%d.png", 6, 20);
     const auto soilNames = numberedFrameNames("soilsexplosive%d.png", 6, 20);
-    const float crumbleSeconds = 15 * 0.1f;
     for (GemCellEx* piece : minerals) {
         const Vec2 at = piece->getPosition();
         engine::FiniteTimeAction* fall = engine::MoveTo::create(1.0f, Vec2(at.x, -100));
@@ -87,8 +86,7 @@ void BoardLayer::destroyMinerals(const std::vector<GemCellEx*>& minerals) {
                 }
             }
             piece->runAction(engine::Sequence::create(
-                engine::Spawn::create(fullLength(frameAnimation(stoneNames, 0.1f), crumbleSeconds), fall),
-                soilDone()));
+                engine::Spawn::create(frameAnimation(stoneNames, 0.1f), fall), soilDone()));
             continue;
         }
         const bool gold = piece->getChildByTag(kTagGold) != nullptr;
@@ -111,9 +109,8 @@ void BoardLayer::destroyMinerals(const std::vector<GemCellEx*>& minerals) {
             soil->setScale(1.5f);
         }
         addChild(soil, 3);
-        soil->runAction(engine::Sequence::create(
-            engine::Spawn::create(fullLength(frameAnimation(soilNames, 0.1f), crumbleSeconds), fall),
-            soilDone()));
+        soil->runAction(engine::Sequence::create(engine::Spawn::create(frameAnimation(soilNames, 0.1f), fall),
+                                                 soilDone()));
     }
 }
 

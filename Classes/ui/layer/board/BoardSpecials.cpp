@@ -49,18 +49,18 @@ bool BoardLayer::bothHyperCube() {
     return board::bothHyperCube(toGrid(), m_nExchangeIndex1, m_nExchangeIndex2);
 }
 
-engine::Animate* BoardLayer::createExplosiveAction() {
+engine::ActionInterval* BoardLayer::createExplosiveAction() {
     return frameAnimation(numberedFrameNames("fire_%05d.png", 3, 13), kBeamFrameSeconds);
 }
 
-engine::Animate* BoardLayer::createRowColumnRemoveAction(LightingType type) {
+engine::ActionInterval* BoardLayer::createRowColumnRemoveAction(LightingType type) {
     return frameAnimation(
         numberedFrameNames(type == LIGHTING_HORIZONTAL ? "effect_light_h%d.png" : "effect_light%d.png", 1,
                            kBeamFrames),
         kBeamFrameSeconds);
 }
 
-engine::Animate* BoardLayer::createHypercubeAction() {
+engine::ActionInterval* BoardLayer::createHypercubeAction() {
     return frameAnimation(numberedFrameNames("dark_%05d.png", 1, 17), 0.053f);
 }
 
@@ -92,22 +92,19 @@ float BoardLayer::beforeExplosiveAction() {
     for (board::GemCellState* state : pictures.rowColumn) {
         GemCellEx* gem = asCell(state);
         clearIdle();
-        const float beamSeconds = kBeamFrames * kBeamFrameSeconds;
         engine::Sprite* vertical = effectSprite("effect_light1.png");
         vertical->setAnchorPoint(Vec2(0.5f, 0));
         vertical->setPosition(calcLightingSpritePos(gem, LIGHTING_VERTICAL));
         addChild(vertical, 0, kTagBeamVertical);
-        vertical->runAction(
-            engine::Sequence::create(fullLength(createRowColumnRemoveAction(LIGHTING_VERTICAL), beamSeconds),
-                                     engine::RemoveSelf::create()));
+        vertical->runAction(engine::Sequence::create(createRowColumnRemoveAction(LIGHTING_VERTICAL),
+                                                     engine::RemoveSelf::create()));
         engine::Sprite* horizontal = effectSprite("effect_light1.png");
         horizontal->setScaleX(0.857142866f);
         horizontal->setAnchorPoint(Vec2(0, 0.5f));
         horizontal->setPosition(calcLightingSpritePos(gem, LIGHTING_HORIZONTAL));
         addChild(horizontal, 0, kTagBeamHorizontal);
-        horizontal->runAction(engine::Sequence::create(
-            fullLength(createRowColumnRemoveAction(LIGHTING_HORIZONTAL), beamSeconds),
-            engine::RemoveSelf::create()));
+        horizontal->runAction(engine::Sequence::create(createRowColumnRemoveAction(LIGHTING_HORIZONTAL),
+                                                       engine::RemoveSelf::create()));
     }
     if (!pictures.rowColumn.empty() && m_pDelegate != nullptr) {
         m_pDelegate->onRowColumnRemoveCombo();
@@ -132,7 +129,7 @@ void BoardLayer::onGemExplosiveModifier(GemCellEx* gem) {
         engine::Sprite* glow = engine::Sprite::createWithSpriteFrameName(first);
         glow->setPosition(centreOf(gem));
         gem->addChild(glow);
-        engine::Animate* loop =
+        engine::ActionInterval* loop =
             frameAnimation(numberedFrameNames(getExplosiveFile(gem->m_eleType), 1, 10), 0.1f);
         glow->runAction(engine::RepeatForever::create(loop));
     }

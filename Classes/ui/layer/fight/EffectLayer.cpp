@@ -20,15 +20,6 @@ constexpr float kHealingScale = 6;               ///< scale of the healing sprit
 constexpr int kHealingZ = 10;                    ///< z-order of the healing sprite
 const engine::Rect kBossIceRect(0, 0, 280, 272); ///< the part of the boss ice picture shown
 
-engine::Animate* animateOf(const std::vector<std::string>& names) {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kFrameDelay);
-    for (const std::string& name : names) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::Animate::create(animation);
-}
-
 std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -86,14 +77,16 @@ engine::FiniteTimeAction* EffectLayer::getAction(ActionType type) {
                : fireAnimateAction();
 }
 
-engine::Animate* EffectLayer::fireAnimateAction() {
-    return animateOf(
-        joined(numberedFrameNames("fire000%d.png", 1, 9), numberedFrameNames("fire00%d.png", 10, 13)));
+engine::ActionInterval* EffectLayer::fireAnimateAction() {
+    return frameAnimation(
+        joined(numberedFrameNames("fire000%d.png", 1, 9), numberedFrameNames("fire00%d.png", 10, 13)),
+        kFrameDelay);
 }
 
-engine::Animate* EffectLayer::recoveryAnimateAction() {
-    return animateOf(
-        joined(numberedFrameNames("dark_0000%d.png", 1, 9), numberedFrameNames("dark_000%d.png", 10, 13)));
+engine::ActionInterval* EffectLayer::recoveryAnimateAction() {
+    return frameAnimation(
+        joined(numberedFrameNames("dark_0000%d.png", 1, 9), numberedFrameNames("dark_000%d.png", 10, 13)),
+        kFrameDelay);
 }
 
 // ---- Statuses ----

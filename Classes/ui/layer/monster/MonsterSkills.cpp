@@ -23,45 +23,32 @@ using Caster = engine::RefPtr<MonsterNode>;
 
 // ---- Animations ----
 
-engine::Animate* MonsterLayer::skillAnimate(const std::vector<std::string>& frames, float delay,
-                                            const char* function, const std::vector<float>& units) {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(delay);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        animation->addSpriteFrameWithName(frames[i], i < units.size() ? units[i] : 1.0f);
-    }
-    if (animation->getFrames().empty()) {
-        engine::logAssert(__FILE__, function, __LINE__, "frame list is empty");
-    }
-    return engine::Animate::create(animation);
+engine::ActionInterval* MonsterLayer::getMonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("fire%04d.png", 1, 13), 0.05f);
 }
 
-engine::Animate* MonsterLayer::getMonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("fire%04d.png", 1, 13), 0.05f, "getMonsterSkillAction");
+engine::ActionInterval* MonsterLayer::getSTGMonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f);
 }
 
-engine::Animate* MonsterLayer::getSTGMonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f, "getSTGMonsterSkillAction");
+engine::ActionInterval* MonsterLayer::getSXLMonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f);
 }
 
-engine::Animate* MonsterLayer::getSXLMonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f, "getSXLMonsterSkillAction");
+engine::ActionInterval* MonsterLayer::getSSmonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f);
 }
 
-engine::Animate* MonsterLayer::getSSmonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f, "getSSmonsterSkillAction");
-}
-
-engine::Animate* MonsterLayer::getSkillIdSexAction() {
+engine::ActionInterval* MonsterLayer::getSkillIdSexAction() {
     // Eight entries of 0.125 s: units of half a step at 0.25 s per unit.
     const std::vector<std::string> frames{"m_pj_atk (1).png", "m_pj_atk (1).png", "m_pj_atk (2).png",
                                           "m_pj_atk (2).png", "m_pj_atk (1).png", "m_pj_atk (1).png",
                                           "m_pj_atk (2).png", "m_pj_atk (2).png"};
-    return skillAnimate(frames, 0.25f, "getSkillIdSexAction", std::vector<float>(frames.size(), 0.5f));
+    return frameAnimation(frames, 0.25f, 1, std::vector<float>(frames.size(), 0.5f));
 }
 
-engine::Animate* MonsterLayer::getDogRunAndAtkAction(float delay) {
-    return skillAnimate(numberedFrameNames("dogAnimate%d.png", 1, 9), delay, "getDogRunAndAtkAction");
+engine::ActionInterval* MonsterLayer::getDogRunAndAtkAction(float delay) {
+    return frameAnimation(numberedFrameNames("dogAnimate%d.png", 1, 9), delay);
 }
 
 // ---- Shared state ----
