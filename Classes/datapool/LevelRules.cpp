@@ -7,8 +7,8 @@
 #include <tinyxml.h>
 
 #include "datapool/DataPool.h"
+#include "datapool/SkillEnergy.h"
 #include "datapool/xml_util.h"
-#include "ui/layer/fight/SkillRules.h"
 
 namespace {
 

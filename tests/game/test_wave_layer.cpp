@@ -7,7 +7,7 @@
 
 #include "sandbox/BattleInspect.h"
 #include "test_monster_fixtures.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 using fieldtest::FieldTest;
 

@@ -11,8 +11,8 @@
 #include "engine/base/Sys.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "ui/layer/monster/MonsterRules.h"
-#include "ui/layer/monster/MonsterSound.h"
+#include "ui/rules/MonsterRules.h"
+#include "ui/sprite/MonsterSound.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "datapool/DataPool.h"
-#include "datapool/EffectData.h"
 #include "datapool/EndlessTables.h"
 #include "datapool/SceneStatusData.h"
 #include "datapool/StarRule.h"
@@ -28,6 +27,7 @@
 #include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/TextureKey.h"
+#include "ui/layer/fight/EffectData.h"
 #include "ui/layer/fight/SkillRules.h"
 #include "ui/scene/SceneSheets.h"
 

@@ -7,8 +7,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "ui/layer/monster/MonsterSound.h"
 #include "ui/sprite/FrameNames.h"
+#include "ui/sprite/MonsterSound.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "datapool/MonsterData.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 class MonsterNode;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/layer/board/BoardTypes.h"
+#include "ui/rules/BoardTypes.h"
 
 namespace board {
 

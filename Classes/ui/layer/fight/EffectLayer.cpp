@@ -7,9 +7,9 @@
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "ui/layer/fight/SkillRules.h"
-#include "ui/layer/monster/MonsterSound.h"
 #include "ui/sprite/FrameNames.h"
 #include "ui/sprite/MonsterNode.h"
+#include "ui/sprite/MonsterSound.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "datapool/EffectData.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
+#include "ui/layer/fight/EffectData.h"
 
 class MonsterNode;
 

@@ -1,5 +1,5 @@
 // The battlefield's pure rules.
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 #include <algorithm>
 #include <cmath>
