@@ -149,6 +149,9 @@ private:
     engine::ActionInterval* getSSmonsterSkillAction();
     engine::ActionInterval* getSkillIdSexAction();
     engine::ActionInterval* getDogRunAndAtkAction(float delay);
+    void castStrikeAndFire(MonsterNode* caster);       // kind 2: the cast, a strike, a large fire
+    void castSpin(MonsterNode* caster, bool repeated); // kinds 5 (repeated spin) and 6: a strike at the end
+    void castDogCall(MonsterNode* caster);             // kind 7: the cast, then the dogs
     void castSummon(MonsterNode* caster);
     void castBall(MonsterNode* caster);
     void releaseDogs(MonsterNode* caster);
