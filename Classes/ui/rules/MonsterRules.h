@@ -60,7 +60,8 @@ struct FieldPlace {
     bool ownUser = false; ///< fights on the player's side
 };
 // Whether `other` is an enemy that `self` may strike when their boxes meet: on the other side, ahead of it in
-// its direction of travel (the wall's enemies walk left, the player's monsters right), in its row unless one
+// its direction of travel (the wall's enemies walk toward larger x, the player's monsters back toward smaller
+// x), in its row unless one
 // of them is a boss.
 bool mayStrike(const FieldPlace& self, const FieldPlace& other);
 
