@@ -11,7 +11,7 @@
 #include "engine/base/Sys.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BoardSandbox.h"
-#include "ui/layer/board/BoardRules.h"
+#include "ui/layer/board/BoardModel.h"
 
 namespace {
 

@@ -19,11 +19,9 @@
 #include "datapool/ConfigStore.h"
 #include "datapool/ConfigText.h"
 #include "datapool/ConfigWaveMonster.h"
+#include "datapool/EndlessTables.h"
 #include "datapool/MapDataManager.h"
 #include "datapool/UserData.h"
-
-// The id of the endless copy: the only copy the endless generator makes waves for.
-constexpr int kInfiniteCopyId = 25;
 
 // The tables are public members read by name (DataPool::shareInstance()->m_configCopy); rows are handed out
 // as pointers that stay valid for the life of the store.

@@ -33,29 +33,6 @@ int monsterOfKind(long kind, float level) {
     }
 }
 
-// The share of a wave's time that one monster adds, before the pace factor.
-float weightOfMonster(int monsterId) {
-    switch (monsterId) {
-    case 2:
-    case 10:
-        return 2;
-    case 11:
-        return 3;
-    case 12:
-        return 4;
-    case 19:
-        return 5;
-    case 18:
-        return 100;
-    case 21:
-    case 22:
-    case 23:
-        return 140;
-    default:
-        return 0;
-    }
-}
-
 // Moves the current batch to the previous slot and frees the batch that was there.
 template <class Row> void retire(std::vector<Row*>& current, std::vector<Row*>& previous) {
     for (Row* row : previous) {
@@ -152,7 +129,7 @@ std::vector<ConfigCopyWaveItem*> DataPool::createCopyWaveForInfiniti(int copyId,
         m_infiniteCopyWaves.push_back(row);
         for (const ConfigWaveMonsterItem* monster : m_infiniteWaveMonsters) {
             if (monster->wave_id == wave) {
-                time += weightOfMonster(monster->monster_id) * m_infiniteLevel;
+                time += endless::weightOfMonster(monster->monster_id) * m_infiniteLevel;
             }
         }
     }

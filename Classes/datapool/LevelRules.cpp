@@ -14,8 +14,8 @@
 
 #include "datapool/DataLimits.h"
 #include "datapool/DataPool.h"
+#include "datapool/SkillEnergy.h"
 #include "datapool/xml_util.h"
-#include "ui/layer/fight/SkillRules.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include "shell/OfficialPlatformCenter.h"
 
 #include "engine/scene/Director.h"
-#include "ui/scene/Road.h"
+#include "shell/FirstScene.h"
 
 void OfficialPlatformCenter::goLoginScene() {
-    engine::Scene* scene = makeWelcomeScene();
+    engine::Scene* scene = makeFirstScene();
     if (scene) {
         engine::Director::getInstance().runWithScene(scene);
     }

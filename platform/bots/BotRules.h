@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ui/layer/board/BoardModel.h"
 #include "ui/layer/board/BoardRules.h"
 
 namespace bots {

@@ -9,6 +9,7 @@
 #include "sandbox/BattleRecorder.h"
 #include "ui/layer/BoardLayer.h"
 #include "ui/layer/MonsterLayer.h"
+#include "ui/layer/board/BoardModel.h"
 #include "ui/scene/BattleView.h"
 
 using nlohmann::json;

@@ -2,6 +2,7 @@
 #include "sandbox/BoardSandbox.h"
 
 #include "sandbox/BattleInspect.h"
+#include "ui/layer/board/BoardModel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "test_board_fixtures.h"
-#include "ui/layer/board/BoardRules.h"
+#include "ui/layer/board/BoardModel.h"
 
 using namespace board;
 

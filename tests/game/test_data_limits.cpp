@@ -13,7 +13,7 @@
 #include "datapool/LevelRules.h"
 #include "datapool/MonsterData.h"
 #include "engine/base/Log.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 namespace {
 

@@ -38,25 +38,6 @@ protected:
     DataPool pool;
 };
 
-// What the timetable weighs each monster with, before the pace factor.
-float weightOf(int monsterId) {
-    switch (monsterId) {
-    case 2:
-    case 10:
-        return 2;
-    case 11:
-        return 3;
-    case 12:
-        return 4;
-    case 19:
-        return 5;
-    case 18:
-        return 100;
-    default:
-        return 140;
-    }
-}
-
 } // namespace
 
 TEST_F(EndlessWaves, OtherCopiesGetNothingAndLeaveThePaceAlone) {
@@ -145,7 +126,8 @@ TEST_F(EndlessWaves, WaveTimesFollowTheMonsterWeightsTimesThePace) {
     for (int w = 0; w < 9; ++w) {
         float weight = 0;
         for (const ConfigWaveMonsterItem* m : pool.getCurWaveMonsterItem(w)) {
-            weight += weightOf(m->monster_id);
+            EXPECT_GT(endless::weightOfMonster(m->monster_id), 0) << "monster " << m->monster_id;
+            weight += endless::weightOfMonster(m->monster_id);
         }
         EXPECT_NEAR(waves[w + 1]->copy_wave_time - waves[w]->copy_wave_time, weight * 1.2f, 1e-3f)
             << "wave " << w;

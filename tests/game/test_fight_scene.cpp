@@ -61,7 +61,7 @@ TEST_F(Fight, TheSetUpPlacesEveryPartWhereTheScreenHasIt) {
 }
 
 TEST_F(Fight, TheEndlessCopysMonsterLayerCarriesItsTag) {
-    FightScene* scene = start(25);
+    FightScene* scene = start(kInfiniteCopyId);
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->isInfinite());
     EXPECT_EQ(scene->getMonsterLayer()->getTag(), MonsterLayer::kEndlessTag);
@@ -309,7 +309,7 @@ TEST_F(Fight, TheFallOfTheWallFreezesTheFightShowsTheLossAndStoresNothing) {
 }
 
 TEST_F(Fight, InTheEndlessCopyTheFallOfTheWallIsAWin) {
-    start(25);
+    start(kInfiniteCopyId);
     fight()->getWallLayer()->beAttacked(100000, 0, -1);
     EXPECT_TRUE(fight()->isGameOver());
     EXPECT_EQ(childrenOfType<WinLayer>(fight()), 1);

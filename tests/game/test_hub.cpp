@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "datapool/EndlessTables.h"
 #include "datapool/RewardTime.h"
 #include "shell/QelNumber.h"
 #include "test_fight_popup_fixtures.h"
@@ -147,7 +148,7 @@ TEST_F(HubTest, TheEndlessButtonOfThemeThreeOpensOnceLevel45HasBeenWon) {
     tap(hub()->getCopyLayer()->getEndlessMenu()->getPosition());
     frames(1);
     ASSERT_EQ(sceneCount(), 2u);
-    EXPECT_EQ(fight()->getCopyId(), hub::kEndlessCopy);
+    EXPECT_EQ(fight()->getCopyId(), kInfiniteCopyId);
     EXPECT_FALSE(fight()->isMineralMode());
     EXPECT_EQ(settings()->currentTheme, 3);
 }
@@ -227,7 +228,7 @@ TEST_F(HubTest, TheEndlessWinStoresNoLevelButTheWavesAndItsNextReturnsToTheHub) 
         EXPECT_EQ(stored("starnum46", 0), 0);
         win->retryFun();
         frames(1);
-        ASSERT_EQ(fight()->getCopyId(), hub::kEndlessCopy);
+        ASSERT_EQ(fight()->getCopyId(), kInfiniteCopyId);
     }
     fight()->getWallLayer()->beAttacked(100000, 0, -1);
     findNode<WinLayer>(fight())->nextlevelFun();

@@ -8,7 +8,7 @@
 #include "datapool/MonsterDataManager.h"
 #include "datapool/SceneStatusData.h"
 #include "engine/base/Log.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 namespace {
 

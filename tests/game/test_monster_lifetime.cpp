@@ -124,7 +124,7 @@ TEST_F(MonsterLifetime, TheEndOfTheWavesIsReportedOnceHoweverTheLastMonstersGo) 
 }
 
 TEST_F(MonsterLifetime, AnEndlessEndIsReportedOnceUntilTheReceiverReloadsThenAgain) {
-    start(25);
+    start(kInfiniteCopyId);
     useDeferredFight();
     const int bossWave = static_cast<int>(layer()->getWaves().size()) - 1;
     // Every monster dies as it appears, except that the last ordinary wave waits for the boss: then the
@@ -163,7 +163,7 @@ TEST_F(MonsterLifetime, AnEndlessEndIsReportedOnceUntilTheReceiverReloadsThenAga
 
 TEST_F(MonsterLifetime, AnEndlessCopyKeepsABoundedNumberOfRecordsOverManyBatches) {
     const long before = MonsterData::liveCount(); // records of other tests' fixtures, if any
-    start(25);
+    start(kInfiniteCopyId);
     std::string error;
     size_t maxKept = 0;
     long maxLive = 0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "test_monster_fixtures.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 using fieldtest::FieldTest;
 

@@ -7,7 +7,7 @@
 
 #include "sandbox/BattleInspect.h"
 #include "test_monster_fixtures.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 using fieldtest::FieldTest;
 
@@ -180,7 +180,7 @@ TEST_F(WaveLayer, ACopyWithoutWavesIsReportedAndStartsNone) {
 }
 
 TEST_F(WaveLayer, EndlessBatchesShowWaveNumbersOneToNineThenGoOnFromTen) {
-    MonsterLayer* field = start(25);
+    MonsterLayer* field = start(kInfiniteCopyId);
     ASSERT_EQ(field->getTag(), MonsterLayer::kEndlessTag);
     EXPECT_EQ(field->getWaves().size(), 10u);
     EXPECT_EQ(field->getWaves().at(0)->m_fTime, 0.0f); // due at the load's clock: never started

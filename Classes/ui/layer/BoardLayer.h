@@ -136,9 +136,9 @@ public:
     bool hyperCubeUsed();
     bool bothHyperCube();
     float beforeExplosiveAction();
-    engine::Animate* createExplosiveAction();
-    engine::Animate* createRowColumnRemoveAction(LightingType type);
-    engine::Animate* createHypercubeAction();
+    engine::ActionInterval* createExplosiveAction();
+    engine::ActionInterval* createRowColumnRemoveAction(LightingType type);
+    engine::ActionInterval* createHypercubeAction();
     engine::Vec2 calcLightingSpritePos(GemCellEx* gem, LightingType type) const;
     void onGemExplosiveModifier(GemCellEx* gem) override;
     void onGemRowColumnRemoveModifier(GemCellEx* gem) override;

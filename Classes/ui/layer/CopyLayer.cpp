@@ -1,6 +1,7 @@
 // The level grid: pictures, level buttons, numbers, stars, locks, the endless button and the back action.
 #include "ui/layer/CopyLayer.h"
 
+#include "datapool/EndlessTables.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
@@ -186,9 +187,9 @@ void CopyLayer::onEndlessButton() {
     playEffect("sounds/btnsnd.mp3");
     // The endless fight draws the last theme's night background; it is no level, so the chosen level stays.
     manager->currentTheme = hub::kEndlessTheme;
-    manager->currentLevel = hub::kEndlessCopy;
+    manager->currentLevel = kInfiniteCopyId;
     if (m_pDelegate != nullptr) {
-        m_pDelegate->onCopyButtonClick(hub::kEndlessCopy, false);
+        m_pDelegate->onCopyButtonClick(kInfiniteCopyId, false);
     }
 }
 

@@ -7,17 +7,17 @@
 
 #include "datapool/DataLimits.h"
 #include "datapool/DataPool.h"
+#include "datapool/EndlessTables.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "ui/layer/monster/MonsterRules.h"
-#include "ui/layer/monster/MonsterSound.h"
+#include "ui/rules/MonsterRules.h"
+#include "ui/sprite/MonsterSound.h"
 
 namespace {
 
 constexpr float kUpdateInterval = 0.2f; ///< seconds between two periodic updates
-constexpr int kEndlessCopyId = 25;      ///< the copy the endless generator makes waves for
 constexpr const char* kShieldSound = "sounds/monster_atk_shield.mp3";
 
 // Assertion texts, in Chinese as the game has always logged them, encoded as UTF-8 like every other log line.
@@ -77,7 +77,7 @@ MonsterDataManager* MonsterLayer::addBatchWave(int index) {
 }
 
 void MonsterLayer::loadData() {
-    if (m_nWaveIndex > 5 && m_nCopyId == kEndlessCopyId) {
+    if (m_nWaveIndex > 5 && m_nCopyId == kInfiniteCopyId) {
         m_nWaveOffset += m_nWaveIndex - 1;
         m_nWaveIndex = 1;
     }
@@ -91,8 +91,8 @@ void MonsterLayer::loadData() {
     const bool endless = copy != nullptr && copy->infinite != 0;
     std::vector<ConfigCopyWaveItem*> waves;
     if (endless) {
-        pool->createWaveMonsterForInfiniti(kEndlessCopyId);
-        waves = pool->createCopyWaveForInfiniti(kEndlessCopyId, m_fTime);
+        pool->createWaveMonsterForInfiniti(kInfiniteCopyId);
+        waves = pool->createCopyWaveForInfiniti(kInfiniteCopyId, m_fTime);
     } else {
         waves = pool->m_configCopyWave.getConfigCopyWaveItemList(static_cast<unsigned>(m_nCopyId));
     }

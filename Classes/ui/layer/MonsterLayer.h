@@ -143,14 +143,15 @@ private:
     void restoreSituation(MonsterNode* caster);
     int skillAggression() const;
     void addFireSprite(const engine::Vec2& position, float scale, engine::FiniteTimeAction* end);
-    engine::Animate* skillAnimate(const std::vector<std::string>& frames, float delay, const char* function,
-                                  const std::vector<float>& units = {});
-    engine::Animate* getMonsterSkillAction();
-    engine::Animate* getSTGMonsterSkillAction();
-    engine::Animate* getSXLMonsterSkillAction();
-    engine::Animate* getSSmonsterSkillAction();
-    engine::Animate* getSkillIdSexAction();
-    engine::Animate* getDogRunAndAtkAction(float delay);
+    engine::ActionInterval* getMonsterSkillAction();
+    engine::ActionInterval* getSTGMonsterSkillAction();
+    engine::ActionInterval* getSXLMonsterSkillAction();
+    engine::ActionInterval* getSSmonsterSkillAction();
+    engine::ActionInterval* getSkillIdSexAction();
+    engine::ActionInterval* getDogRunAndAtkAction(float delay);
+    void castStrikeAndFire(MonsterNode* caster);       // kind 2: the cast, a strike, a large fire
+    void castSpin(MonsterNode* caster, bool repeated); // kinds 5 (repeated spin) and 6: a strike at the end
+    void castDogCall(MonsterNode* caster);             // kind 7: the cast, then the dogs
     void castSummon(MonsterNode* caster);
     void castBall(MonsterNode* caster);
     void releaseDogs(MonsterNode* caster);

@@ -53,13 +53,8 @@ bool ShieldLayer::enableAttack() const {
     return m_pStatus != nullptr && m_pStatus->isExistAttackStatus();
 }
 
-engine::Animate* ShieldLayer::getBeAttackAnimateAction() {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kHitFrameDelay);
-    for (const std::string& name : numberedFrameNames("shieldBeAttack%d.png", 1, 2)) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::Animate::create(animation);
+engine::ActionInterval* ShieldLayer::getBeAttackAnimateAction() {
+    return frameAnimation(numberedFrameNames("shieldBeAttack%d.png", 1, 2), kHitFrameDelay);
 }
 
 void ShieldLayer::beAttacked(int row, int secondRow) {

@@ -33,9 +33,9 @@ public:
     static ShieldLayer* create(SceneStatusData* status, ShieldDelegate* delegate);
     bool init(SceneStatusData* status);
 
-    void startListener();                        // schedules the periodic update every 0.1 s
-    bool enableAttack() const;                   // the status has a strike companion
-    engine::Animate* getBeAttackAnimateAction(); // the two hit frames, 0.2 s each
+    void startListener();                               // schedules the periodic update every 0.1 s
+    bool enableAttack() const;                          // the status has a strike companion
+    engine::ActionInterval* getBeAttackAnimateAction(); // the two hit frames, 0.2 s each
     // Shows a hit in the row and in the second row; values outside 0..3 are ignored.
     void beAttacked(int row, int secondRow);
     void update(float dt) override;

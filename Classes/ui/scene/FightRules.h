@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/layer/board/BoardTypes.h"
+#include "ui/rules/BoardTypes.h"
 
 class GemCellEx;
 class MonsterData;

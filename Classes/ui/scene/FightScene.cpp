@@ -1,11 +1,14 @@
 // The fight scene: set-up, the delegates of every part, waves, bullets, victory, defeat, pause and exits.
+// Over 800 lines on purpose: it is the one receiver of every part's delegate, and each operation is a few lines
+// that forward to a part or to FightRules; its rules already live in FightRules. Split it by delegate (board,
+// monsters, bar, popups) when it grows further.
 #include "ui/scene/FightScene.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "datapool/DataPool.h"
-#include "datapool/EffectData.h"
+#include "datapool/EndlessTables.h"
 #include "datapool/SceneStatusData.h"
 #include "datapool/StarRule.h"
 #include "datapool/StatusData.h"
@@ -27,6 +30,7 @@
 #include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/TextureKey.h"
+#include "ui/layer/fight/EffectData.h"
 #include "ui/layer/fight/SkillRules.h"
 #include "ui/scene/SceneSheets.h"
 
@@ -538,7 +542,7 @@ void FightScene::onNewWave(int waveNumber, int waveCount) {
 }
 
 void FightScene::showNewWaveBanner(int waveNumber, int waveCount) {
-    const bool finalWave = waveNumber == waveCount && m_nCopyId != kEndlessCopy;
+    const bool finalWave = waveNumber == waveCount && m_nCopyId != kInfiniteCopyId;
     engine::Sprite* banner = spriteNamed(finalWave ? "jmfinalwavebg.png" : "new_wave_2.png");
     engine::Node* carrier = banner != nullptr ? static_cast<engine::Node*>(banner) : engine::Node::create();
     carrier->setPosition(windowCentre());
@@ -764,7 +768,7 @@ void FightScene::gameWin() {
         m_bMineralFirstWon = true;
     }
     WinLayer* win = nullptr;
-    if (m_nCopyId == kEndlessCopy) {
+    if (m_nCopyId == kInfiniteCopyId) {
         // The wall's fall ends an endless fight: no level stars, only the waves survived and the best so far.
         const int survived = fight::endlessWavesSurvived(m_pTopLayer != nullptr ? m_pTopLayer->getWave() : 0);
         const int best = fight::endlessBest(user.getEndlessBest(), survived);
@@ -814,7 +818,7 @@ void FightScene::gameLose() {
     if (m_bGameOver) {
         return;
     }
-    if (m_nCopyId == kEndlessCopy) {
+    if (m_nCopyId == kInfiniteCopyId) {
         gameWin();
         return;
     }

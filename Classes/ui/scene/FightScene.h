@@ -70,11 +70,11 @@ public:
     static constexpr int kTagChainMarkFirst = 101; ///< the five combo-chain marks: 101 to 105
     static constexpr int kTagHelp = 5;             ///< the help picture
     static constexpr int kTagNotEnoughGold = 6;    ///< the notice of missing gold
-    static constexpr int kTagWaveBanner = 0x3a7e;  ///< the new-wave banner while it fades (7 is the endless field)
-    static constexpr int kTagShake = 0x5ea4e;      ///< the shake action of the whole screen
-    static constexpr int kEndlessCopy = 25;        ///< the copy whose fall of the wall is a win
-    static constexpr int kGoldPerMineral = 10;     ///< gold of one gold mineral
-    static constexpr int kGoldPerKill = 50;        ///< bonus gold on top of each kill's reward
+    static constexpr int kTagWaveBanner =
+        0x3a7e;                               ///< the new-wave banner while it fades (7 is the endless field)
+    static constexpr int kTagShake = 0x5ea4e; ///< the shake action of the whole screen
+    static constexpr int kGoldPerMineral = 10; ///< gold of one gold mineral
+    static constexpr int kGoldPerKill = 50;    ///< bonus gold on top of each kill's reward
     // The notification the application posts when it goes to the background.
     static constexpr const char* kBackgroundNotification = AppDelegate::kEnterBackgroundNotification;
 

@@ -1,7 +1,7 @@
 // GemCellEx: one occupant of the match-3 board (a gem or a mineral block) and the delegate it reports to.
 #pragma once
 
-#include "ui/layer/board/BoardTypes.h"
+#include "ui/rules/BoardTypes.h"
 #include "ui/sprite/Button.h"
 
 class GemCellEx;

@@ -7,7 +7,8 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "ui/layer/monster/MonsterSound.h"
+#include "ui/sprite/FrameNames.h"
+#include "ui/sprite/MonsterSound.h"
 
 namespace {
 
@@ -81,32 +82,27 @@ void MonsterNode::setWalkSpeedFactor(float factor) {
 
 // ---- Animations ----
 
-engine::Animate* MonsterNode::animateOf(const std::vector<std::string>& frames, float delay,
-                                        const char* function) {
+engine::ActionInterval* MonsterNode::animateOf(const std::vector<std::string>& frames, float delay,
+                                               const char* function) {
     if (frames.empty()) {
         engine::logAssert(__FILE__, function, __LINE__, "frame list is empty");
     }
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(delay);
-    for (const std::string& name : frames) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::Animate::create(animation);
+    return frameAnimation(frames, delay);
 }
 
-engine::Animate* MonsterNode::getMoveAnimateAction() {
+engine::ActionInterval* MonsterNode::getMoveAnimateAction() {
     return animateOf(m_pMonsterData->getMoveAnimateFrames(), kAnimDelay, "getMoveAnimateAction");
 }
 
-engine::Animate* MonsterNode::getAttackAnimateAction() {
+engine::ActionInterval* MonsterNode::getAttackAnimateAction() {
     return animateOf(m_pMonsterData->getAttackAnimateFrames(), kAnimDelay, "getAttackAnimateAction");
 }
 
-engine::Animate* MonsterNode::getRestAnimateAction() {
+engine::ActionInterval* MonsterNode::getRestAnimateAction() {
     return animateOf(m_pMonsterData->getRestAnimateFrames(), kAnimDelay, "getRestAnimateAction");
 }
 
-engine::Animate* MonsterNode::getBeAttackedAnimateAction() {
+engine::ActionInterval* MonsterNode::getBeAttackedAnimateAction() {
     const std::vector<std::string> frames = m_pMonsterData->getBeAttackedAnimateFrames();
     float widest = 0;
     for (const std::string& name : frames) {
@@ -349,27 +345,18 @@ void MonsterNode::updateStatus(float dt) {
 void MonsterNode::updateOldStatus(float /*dt*/) {
     const std::vector<StatusData*> over = m_pMonsterData->getOverStatus();
     for (StatusData* status : over) {
-        switch (status->getStatusType()) {
-        case STATUS_ATTACK:
+        const monster::StatusReaction reaction = monster::statusEnded(status->getStatusType(), reachEndPos());
+        if (reaction.resetBurn) {
             m_fBurnTime = 0;
-            break;
-        case STATUS_DIZZY:
+        }
+        if (reaction.flipX >= 0) {
+            setFlipX(reaction.flipX == 1);
+        }
+        if (reaction.stop) {
             stopMonsterAllAction();
+        }
+        if (reaction.walk) {
             moveAction(engine::CallFunc::create(this, &MonsterNode::cbMoveActionEnd));
-            break;
-        case STATUS_REPEL:
-            setFlipX(true);
-            stopMonsterAllAction();
-            moveAction(engine::CallFunc::create(this, &MonsterNode::cbMoveActionEnd));
-            break;
-        case STATUS_OWN_USER:
-            setFlipX(true);
-            if (!reachEndPos()) {
-                moveAction(engine::CallFunc::create(this, &MonsterNode::cbMoveActionEnd));
-            }
-            break;
-        default:
-            break;
         }
     }
     if (!over.empty()) {
@@ -379,19 +366,19 @@ void MonsterNode::updateOldStatus(float /*dt*/) {
 
 void MonsterNode::updateNewStatus(float /*dt*/) {
     for (StatusData* status : m_pMonsterData->getNewStatus()) {
-        switch (status->getStatusType()) {
-        case STATUS_ATTACK:
+        const monster::StatusReaction reaction =
+            monster::statusStarted(status->getStatusType(), m_pMonsterData->isExsitStatus(STATUS_REPEL),
+                                   m_pMonsterData->isExsitStatus(STATUS_OWN_USER));
+        if (reaction.resetBurn) {
             m_fBurnTime = 0;
-            break;
-        case STATUS_DIZZY:
-            if (!(m_pMonsterData->isExsitStatus(STATUS_REPEL) &&
-                  m_pMonsterData->isExsitStatus(STATUS_OWN_USER))) {
-                stopMonsterAllAction();
-            }
-            break;
-        case STATUS_REPEL: {
+        }
+        if (reaction.flipX >= 0) {
+            setFlipX(reaction.flipX == 1);
+        }
+        if (reaction.stop) {
             stopMonsterAllAction();
-            setFlipX(false);
+        }
+        if (reaction.retreat) {
             m_pMonsterData->m_eSituation = SITUATION_MOVE;
             engine::Action* retreat =
                 engine::MoveBy::create(kRetreatTime, engine::Vec2(-5 * m_pMonsterData->getMoveVelocity(), 0));
@@ -400,20 +387,14 @@ void MonsterNode::updateNewStatus(float /*dt*/) {
             engine::Action* anim = engine::RepeatForever::create(getMoveAnimateAction());
             anim->setTag(kTagWalkAnim);
             runAction(anim);
-            break;
         }
-        case STATUS_OWN_USER:
-            setFlipX(false);
-            stopMonsterAllAction();
+        if (reaction.changeSide) {
             setPositionX(getPositionX() - 5);
             restAction(nullptr);
             status->m_bDeal = true; // the layer may read the side at once
             if (m_pDelegate != nullptr) {
                 m_pDelegate->onMonsterOwnUser(this);
             }
-            break;
-        default:
-            break;
         }
         status->m_bDeal = true;
     }
@@ -429,46 +410,50 @@ void MonsterNode::cbDamageStatus() {
 
 void MonsterNode::updateAttack(float dt) {
     MonsterData* data = m_pMonsterData;
-    if (data->isDizzy()) {
-        return;
+    monster::AttackState state;
+    state.dizzy = data->isDizzy();
+    state.charged = !state.dizzy && data->enableLaunch();
+    state.repelled = data->isExsitStatus(STATUS_REPEL);
+    state.frozenOrCasting = data->m_eSituation == SITUATION_ICE || data->m_eSituation == SITUATION_SKILL;
+    state.atEnd = reachEndPos();
+    state.ownUser = data->isOwnUser();
+    state.shieldUp = getParent() != nullptr && getParent()->getChildByTag(kTagShield) != nullptr;
+    monster::AttackChoice choice = monster::attackChoice(state);
+    MonsterNode* other = nullptr;
+    if (choice == monster::AttackChoice::LookForEnemy) {
+        other = getCollideMonster();
+        choice =
+            monster::contactChoice(other != nullptr, data->m_eSituation == SITUATION_ATTACK, state.ownUser);
     }
-    if (!data->enableLaunch()) {
+    switch (choice) {
+    case monster::AttackChoice::Charge:
         data->m_fAttackTime += dt;
-        return;
-    }
-    // A repelled monster walks away and does not attack: the attack would stop its retreat (started in this
-    // same update, so it has not moved yet) and keep it striking the wall it is meant to turn from.
-    if (data->isExsitStatus(STATUS_REPEL)) {
-        return;
-    }
-    // A frozen or casting monster starts no attack at all: not at the wall, and not on a monster of the other
-    // side that it touches either (the ice block holds it wherever it stands).
-    if (data->m_eSituation == SITUATION_ICE || data->m_eSituation == SITUATION_SKILL) {
-        return;
-    }
-    if (reachEndPos() && !data->isOwnUser()) {
+        break;
+    case monster::AttackChoice::Wall:
+    case monster::AttackChoice::Shield:
         stopMonsterAllAction();
-        const bool shield = getParent() != nullptr && getParent()->getChildByTag(kTagShield) != nullptr;
-        startAttack(shield ? AttackTarget::Shield : AttackTarget::Wall, nullptr);
+        startAttack(choice == monster::AttackChoice::Shield ? AttackTarget::Shield : AttackTarget::Wall,
+                    nullptr);
         data->m_fAttackTime = 0;
         if (data->getSkillId() != 0 && m_pDelegate != nullptr) {
             m_pDelegate->onMonsterLaunchSkill(this, static_cast<unsigned>(data->getSkillId()), getPosition());
         }
-        return;
-    }
-    if (MonsterNode* other = getCollideMonster()) {
+        break;
+    case monster::AttackChoice::Monster:
         stopMonsterAllAction();
         startAttack(AttackTarget::Monster, other);
         data->m_fAttackTime = 0;
         if (data->m_eSituation == SITUATION_MOVE) {
             data->m_eSituation = SITUATION_ATTACK;
         }
-        return;
-    }
-    if (data->m_eSituation == SITUATION_ATTACK && !data->isOwnUser()) {
+        break;
+    case monster::AttackChoice::ResumeWalk:
         stopMonsterAllAction();
         moveAction(engine::CallFunc::create(this, &MonsterNode::cbMoveActionEnd));
         data->m_eSituation = SITUATION_MOVE;
+        break;
+    default:
+        break;
     }
 }
 
@@ -511,10 +496,10 @@ MonsterNode* MonsterNode::getCollideMonsterByOwner(bool ownUser) {
     const float x = getPositionX();
     engine::Rect box;
     bool boxKnown = false;
-    // The cheap tests come first: this runs for every pair of monsters in each 0.1 s update.
+    // The box test comes last: this runs for every pair of monsters in each 0.1 s update.
+    const monster::FieldPlace self{x, row, boss, ownUser};
     for (engine::Node* child : parent->getChildren()) {
-        const float otherX = child->getPositionX();
-        if (child == this || (ownUser ? otherX > x : otherX < x)) {
+        if (child == this) {
             continue;
         }
         auto* other = dynamic_cast<MonsterNode*>(child);
@@ -522,7 +507,8 @@ MonsterNode* MonsterNode::getCollideMonsterByOwner(bool ownUser) {
             continue;
         }
         const MonsterData* data = other->m_pMonsterData;
-        if ((data->m_nRowIndex != row && !boss && !data->isBoss()) || data->isOwnUser() == ownUser) {
+        if (!monster::mayStrike(
+                self, {other->getPositionX(), data->m_nRowIndex, data->isBoss(), data->isOwnUser()})) {
             continue;
         }
         if (!boxKnown) {

@@ -9,7 +9,7 @@
 #include "datapool/MonsterData.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 class MonsterNode;
 
@@ -74,10 +74,10 @@ public:
     void stopMonsterAllAction();
 
     // Animations of the record's frame lists, played once.
-    engine::Animate* getMoveAnimateAction();
-    engine::Animate* getAttackAnimateAction();
-    engine::Animate* getRestAnimateAction();
-    engine::Animate* getBeAttackedAnimateAction(); // also sets the room for a knock-back
+    engine::ActionInterval* getMoveAnimateAction();
+    engine::ActionInterval* getAttackAnimateAction();
+    engine::ActionInterval* getRestAnimateAction();
+    engine::ActionInterval* getBeAttackedAnimateAction(); // also sets the room for a knock-back
 
     // Actions.
     engine::FiniteTimeAction* getMoveAction(const engine::Vec2& to);
@@ -121,7 +121,8 @@ private:
     enum class AttackTarget { Wall, Monster, Shield };
     void startAttack(AttackTarget kind, MonsterNode* target);
     void cbAttackActionEnd(AttackTarget kind, MonsterNode* target);
-    engine::Animate* animateOf(const std::vector<std::string>& frames, float delay, const char* function);
+    engine::ActionInterval* animateOf(const std::vector<std::string>& frames, float delay,
+                                      const char* function);
     void setWalkSpeedFactor(float factor);
 
     engine::Vec2 m_obEndPos;                         ///< the attack position

@@ -1,11 +1,11 @@
 // The board's rules as pure functions on a grid of cell states: line detection, special gems, blasts,
-// the move search, the removal plan of one pass, mineral damage, the fall, and the fixture tokens.
+// the move search, the removal plan of one pass, mineral damage and the fall. Fixture tokens: BoardModel.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "ui/layer/board/BoardTypes.h"
+#include "ui/rules/BoardTypes.h"
 
 namespace board {
 
@@ -121,35 +121,5 @@ bool isNeedShuffleDown(const CellGrid& grid);
 bool isNeedFillBoard(const CellGrid& grid);
 // Lets every cell fall over the empty slots below it; returns the cells that moved, column by column.
 std::vector<GemCellState*> shuffleDownGrid(CellGrid& grid);
-
-// ---- Fixture tokens ----
-// One cell of a fixture: "1"-"7" with an optional "x" (explosive) or "r" (row/column), "H", "s", "t", "g",
-// ".".
-struct CellToken {
-    bool empty = true;            ///< "."
-    ELE_TYPE type = ELE_NONE;     ///< cell type
-    int modifier = MODIFIER_NONE; ///< special power
-};
-bool parseCellToken(const std::string& text, CellToken& out);
-std::string cellToken(const GemCellState* cell); // the token that shows a cell; "." for null
-// Splits the seven row texts (bottom row first, six tokens each); error names the bad row or token.
-bool parseBoardRows(const std::vector<std::string>& rows, std::vector<CellToken>& cells, std::string* error);
-
-// A plain board of cell states for tests and benchmarks.
-class BoardModel {
-public:
-    BoardModel();
-    BoardModel(const BoardModel& other);
-    BoardModel& operator=(const BoardModel& other);
-
-    bool setRows(const std::vector<std::string>& rows, std::string* error = nullptr);
-    CellGrid& grid() { return m_grid; }
-    GemCellState* at(int row, int column) { return cellAt(m_grid, row, column); }
-    std::string row(int row) const; // six tokens separated by one space
-
-private:
-    GemCellState m_storage[kCells]; ///< one state per slot, referenced by the grid
-    CellGrid m_grid;                ///< the slots; null when empty
-};
 
 } // namespace board

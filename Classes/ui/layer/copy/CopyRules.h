@@ -13,7 +13,6 @@ constexpr int kLevelsPerRow = 5;    ///< buttons in one grid row
 constexpr int kThemes = 3;          ///< themes 1 to 3
 constexpr int kLastLevel = 45;      ///< the last level of the last theme
 constexpr int kMaxStars = 3;        ///< stars a level shows at most
-constexpr int kEndlessCopy = 25;    ///< the copy of the endless fight
 constexpr int kEndlessTheme = 3;    ///< the theme whose grid offers it, and whose background it uses
 
 // The first level the grid of a theme shows: (theme - 1) * 15 + 1; a theme outside 1-3 counts as the nearest.

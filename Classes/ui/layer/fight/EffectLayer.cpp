@@ -7,9 +7,9 @@
 #include "engine/base/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "ui/layer/fight/SkillRules.h"
-#include "ui/layer/monster/MonsterSound.h"
 #include "ui/sprite/FrameNames.h"
 #include "ui/sprite/MonsterNode.h"
+#include "ui/sprite/MonsterSound.h"
 
 namespace {
 
@@ -19,15 +19,6 @@ const engine::Vec2 kHealingPoint(700, 320);      ///< where the healing plays (o
 constexpr float kHealingScale = 6;               ///< scale of the healing sprite
 constexpr int kHealingZ = 10;                    ///< z-order of the healing sprite
 const engine::Rect kBossIceRect(0, 0, 280, 272); ///< the part of the boss ice picture shown
-
-engine::Animate* animateOf(const std::vector<std::string>& names) {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kFrameDelay);
-    for (const std::string& name : names) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::Animate::create(animation);
-}
 
 std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -86,14 +77,16 @@ engine::FiniteTimeAction* EffectLayer::getAction(ActionType type) {
                : fireAnimateAction();
 }
 
-engine::Animate* EffectLayer::fireAnimateAction() {
-    return animateOf(
-        joined(numberedFrameNames("fire000%d.png", 1, 9), numberedFrameNames("fire00%d.png", 10, 13)));
+engine::ActionInterval* EffectLayer::fireAnimateAction() {
+    return frameAnimation(
+        joined(numberedFrameNames("fire000%d.png", 1, 9), numberedFrameNames("fire00%d.png", 10, 13)),
+        kFrameDelay);
 }
 
-engine::Animate* EffectLayer::recoveryAnimateAction() {
-    return animateOf(
-        joined(numberedFrameNames("dark_0000%d.png", 1, 9), numberedFrameNames("dark_000%d.png", 10, 13)));
+engine::ActionInterval* EffectLayer::recoveryAnimateAction() {
+    return frameAnimation(
+        joined(numberedFrameNames("dark_0000%d.png", 1, 9), numberedFrameNames("dark_000%d.png", 10, 13)),
+        kFrameDelay);
 }
 
 // ---- Statuses ----

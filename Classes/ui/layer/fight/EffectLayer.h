@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "datapool/EffectData.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
+#include "ui/layer/fight/EffectData.h"
 
 class MonsterNode;
 
@@ -49,8 +49,8 @@ public:
     // The skill sprite placed at the point on the parent; null (with the assertion line) for a type without.
     engine::Sprite* createSkillSprite(engine::Node* parent, const engine::Vec2& point, ActionType type);
     engine::FiniteTimeAction* getAction(ActionType type); // the animation the type's sprite plays
-    engine::Animate* fireAnimateAction();                 // "fire0001.png" ... "fire0013.png", once
-    engine::Animate* recoveryAnimateAction();             // "dark_00001.png" ... "dark_00013.png", once
+    engine::ActionInterval* fireAnimateAction();          // "fire0001.png" ... "fire0013.png", once
+    engine::ActionInterval* recoveryAnimateAction();      // "dark_00001.png" ... "dark_00013.png", once
 
     // The status split.
     std::vector<ConfigSpriteSkillStatusItem*> getMonsterStatus(EffectData* data) const;

@@ -63,12 +63,8 @@ bool EnergyLayer::init() {
 }
 
 engine::Action* EnergyLayer::getFullAnimateAction() {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kGlowDelay);
-    for (const std::string& name : numberedFrameNames("mpFull%d.png", 1, 4)) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::RepeatForever::create(engine::Animate::create(animation));
+    return engine::RepeatForever::create(
+        frameAnimation(numberedFrameNames("mpFull%d.png", 1, 4), kGlowDelay));
 }
 
 void EnergyLayer::addEnergy(int amount) {

@@ -49,8 +49,9 @@ bool LoseLayer::init() {
                      [this](engine::Ref*) { retryFun(); });
     // The welcome screen's larger "More" picture, brought to the width of the popup's other buttons so the
     // three stand side by side.
-    if (engine::Menu* more = fight::addButton(this, "jmmorebtn1.png", "jmmorebtn2.png", engine::Vec2(480, 155),
-                                              kButtonZOrder, [this](engine::Ref*) { moreFun(); })) {
+    if (engine::Menu* more =
+            fight::addButton(this, "jmmorebtn1.png", "jmmorebtn2.png", engine::Vec2(480, 155), kButtonZOrder,
+                             [this](engine::Ref*) { moreFun(); })) {
         more->setScale(kMoreButtonScale);
     }
 

@@ -20,12 +20,11 @@
 namespace {
 
 const char* const kDashes = "----------------------------------------------------------------";
-constexpr float kRestStartPercent = 99.0f;       ///< the rest overlay starts almost full and runs down to 0
-const engine::Vec2 kBlinkPosition(40, 41);       ///< the blink's centre on prop 1's button
-const engine::Vec2 kParticlePosition(40, 42);    ///< the glow of the mushroom prop (4) on its button
-const engine::Vec2 kCountPosition(76, 4);        ///< the held count's bottom-right corner on a button
-constexpr int kMushroomPropId = 4;               ///< the prop whose button glows
-constexpr float kBlinkCycleWithoutFrames = 0.2f; ///< a blink cycle when its frames are missing
+constexpr float kRestStartPercent = 99.0f;    ///< the rest overlay starts almost full and runs down to 0
+const engine::Vec2 kBlinkPosition(40, 41);    ///< the blink's centre on prop 1's button
+const engine::Vec2 kParticlePosition(40, 42); ///< the glow of the mushroom prop (4) on its button
+const engine::Vec2 kCountPosition(76, 4);     ///< the held count's bottom-right corner on a button
+constexpr int kMushroomPropId = 4;            ///< the prop whose button glows
 
 } // namespace
 
@@ -207,18 +206,10 @@ void PropLayer::setShowHintPropBlink() {
     blink->setPosition(kBlinkPosition);
     hintButton->addChild(blink, -1, kTagHintBlink);
 
-    engine::Animation* animation = engine::Animation::create();
-    for (const std::string& name : numberedFrameNames("jmpropfindbg%d.png", 1, 2)) {
-        animation->addSpriteFrameWithName(name);
-    }
-    animation->setDelayPerUnit(kBlinkFrame);
-    // A cycle of no length would repeat forever within one frame: without frames the cycle is a pause.
-    engine::FiniteTimeAction* cycle = nullptr;
-    if (animation->getDuration() > 0) {
-        cycle = engine::Animate::create(animation);
-    } else {
-        cycle = engine::DelayTime::create(kBlinkCycleWithoutFrames);
-    }
+    // Without its frames the cycle is a pause of the same length (a cycle of no length would repeat forever
+    // within one frame).
+    engine::FiniteTimeAction* cycle =
+        frameAnimation(numberedFrameNames("jmpropfindbg%d.png", 1, 2), kBlinkFrame);
     blink->runAction(engine::RepeatForever::create(engine::Sequence::create(
         cycle, engine::CallFuncN::create(this, &PropLayer::firstPropActionCallback))));
     m_bHintBlinking = true;

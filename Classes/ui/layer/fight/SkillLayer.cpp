@@ -66,12 +66,8 @@ engine::Vec2 SkillLayer::getItemPoint() const {
 }
 
 engine::Action* SkillLayer::getSkillCanUseAnimateAction() {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kGlowDelay);
-    for (const std::string& name : numberedFrameNames("skillRotatebg%d.png", 1, 4)) {
-        animation->addSpriteFrameWithName(name);
-    }
-    return engine::RepeatForever::create(engine::Animate::create(animation));
+    return engine::RepeatForever::create(
+        frameAnimation(numberedFrameNames("skillRotatebg%d.png", 1, 4), kGlowDelay));
 }
 
 void SkillLayer::createSkillItem() {

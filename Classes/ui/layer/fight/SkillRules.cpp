@@ -14,21 +14,6 @@ int glowCount(int energy, int slots) {
     return std::max(0, std::min(energy / kSegmentEnergy, slots));
 }
 
-int skillThreshold(int skillId, int maxEnergy) {
-    switch (skillId) {
-    case 15:
-        return maxEnergy / 4;
-    case 6:
-        return maxEnergy / 2;
-    case 1:
-        return (maxEnergy / 4) * 3;
-    case 9:
-        return maxEnergy;
-    default:
-        return -1;
-    }
-}
-
 bool skillEnabled(int skillId, int maxEnergy, int energy) {
     const int threshold = skillThreshold(skillId, maxEnergy);
     return threshold >= 0 && energy >= threshold;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "datapool/ConfigSpriteSkillStatus.h"
+#include "datapool/SkillEnergy.h"
 
 namespace fight {
 
 // ---- Energy ----
 
-constexpr int kMaxEnergy = 240;    ///< a full energy bar
 constexpr int kSegmentEnergy = 60; ///< the energy of one glowing segment of the bar
 constexpr int kGlowSlots = 4;      ///< glows on the energy bar, and places on the skill bar
 
@@ -21,10 +21,6 @@ int glowCount(int energy, int slots = kGlowSlots);
 
 // ---- Skills on the bar ----
 
-// The energy a hero skill needs before it can fire, of a bar holding at most maxEnergy: skill 15 a quarter,
-// 6 a half, 1 three quarters, 9 all of it (whole-number divisions before the multiplication); -1 for every
-// other skill id, which never fires.
-int skillThreshold(int skillId, int maxEnergy);
 // Whether the skill may fire with this energy stored.
 bool skillEnabled(int skillId, int maxEnergy, int energy);
 // The picture of a skill's button, or null for an id that has no button.

@@ -83,16 +83,8 @@ float WallHpLayer::getPercentage() const {
 }
 
 engine::FiniteTimeAction* WallHpLayer::getHpPlusAnimateAction() {
-    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kFlashFrameDelay);
-    animation->setLoops(kFlashPlays);
-    for (const std::string& name : numberedFrameNames(kFlashFramePattern, 1, kFlashFrameCount)) {
-        if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(name)) {
-            animation->addSpriteFrame(frame);
-        }
-    }
-    return engine::Animate::create(animation);
+    return frameAnimation(numberedFrameNames(kFlashFramePattern, 1, kFlashFrameCount), kFlashFrameDelay,
+                          kFlashPlays);
 }
 
 void WallHpLayer::hpPlusCallback(engine::Node* node) {

@@ -155,15 +155,9 @@ engine::Sprite* WallLayer::createBeAttackSprite() {
     if (burst == nullptr) {
         return nullptr;
     }
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(kHitFrameDelay);
-    for (const std::string& name : numberedFrameNames(kHitFramePattern, 1, kHitFrameCount)) {
-        if (cache.hasSpriteFrame(name)) {
-            animation->addSpriteFrame(cache.getSpriteFrameByName(name));
-        }
-    }
-    burst->runAction(engine::Sequence::create(engine::Animate::create(animation),
-                                              engine::CallFuncN::create(this, &WallLayer::cbRemoveNode)));
+    burst->runAction(engine::Sequence::create(
+        frameAnimation(numberedFrameNames(kHitFramePattern, 1, kHitFrameCount), kHitFrameDelay),
+        engine::CallFuncN::create(this, &WallLayer::cbRemoveNode)));
     return burst;
 }
 

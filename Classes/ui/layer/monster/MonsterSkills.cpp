@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "ui/layer/MonsterLayer.h"
+#include "ui/rules/MonsterRules.h"
 #include "ui/sprite/FrameNames.h"
 
 namespace {
@@ -23,45 +24,32 @@ using Caster = engine::RefPtr<MonsterNode>;
 
 // ---- Animations ----
 
-engine::Animate* MonsterLayer::skillAnimate(const std::vector<std::string>& frames, float delay,
-                                            const char* function, const std::vector<float>& units) {
-    engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(delay);
-    for (size_t i = 0; i < frames.size(); ++i) {
-        animation->addSpriteFrameWithName(frames[i], i < units.size() ? units[i] : 1.0f);
-    }
-    if (animation->getFrames().empty()) {
-        engine::logAssert(__FILE__, function, __LINE__, "frame list is empty");
-    }
-    return engine::Animate::create(animation);
+engine::ActionInterval* MonsterLayer::getMonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("fire%04d.png", 1, 13), 0.05f);
 }
 
-engine::Animate* MonsterLayer::getMonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("fire%04d.png", 1, 13), 0.05f, "getMonsterSkillAction");
+engine::ActionInterval* MonsterLayer::getSTGMonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f);
 }
 
-engine::Animate* MonsterLayer::getSTGMonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f, "getSTGMonsterSkillAction");
+engine::ActionInterval* MonsterLayer::getSXLMonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f);
 }
 
-engine::Animate* MonsterLayer::getSXLMonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f, "getSXLMonsterSkillAction");
+engine::ActionInterval* MonsterLayer::getSSmonsterSkillAction() {
+    return frameAnimation(numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f);
 }
 
-engine::Animate* MonsterLayer::getSSmonsterSkillAction() {
-    return skillAnimate(numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f, "getSSmonsterSkillAction");
-}
-
-engine::Animate* MonsterLayer::getSkillIdSexAction() {
+engine::ActionInterval* MonsterLayer::getSkillIdSexAction() {
     // Eight entries of 0.125 s: units of half a step at 0.25 s per unit.
     const std::vector<std::string> frames{"m_pj_atk (1).png", "m_pj_atk (1).png", "m_pj_atk (2).png",
                                           "m_pj_atk (2).png", "m_pj_atk (1).png", "m_pj_atk (1).png",
                                           "m_pj_atk (2).png", "m_pj_atk (2).png"};
-    return skillAnimate(frames, 0.25f, "getSkillIdSexAction", std::vector<float>(frames.size(), 0.5f));
+    return frameAnimation(frames, 0.25f, 1, std::vector<float>(frames.size(), 0.5f));
 }
 
-engine::Animate* MonsterLayer::getDogRunAndAtkAction(float delay) {
-    return skillAnimate(numberedFrameNames("dogAnimate%d.png", 1, 9), delay, "getDogRunAndAtkAction");
+engine::ActionInterval* MonsterLayer::getDogRunAndAtkAction(float delay) {
+    return frameAnimation(numberedFrameNames("dogAnimate%d.png", 1, 9), delay);
 }
 
 // ---- Shared state ----
@@ -142,92 +130,44 @@ void MonsterLayer::onMonsterLaunchSkill(MonsterNode* monster, unsigned skillKey,
     schedule(&MonsterLayer::updateMonsterSkill, kSkillChargeInterval);
     engine::sys::srand48(static_cast<long>(engine::sys::time()));
     const bool coin = (engine::sys::lrand48() & 1) != 0;
-    if (!coin) {
+    const monster::SkillRoll roll =
+        monster::rollSkill(coin, m_fSkillTime, m_pSkillConfig != nullptr,
+                           m_pSkillConfig != nullptr ? m_pSkillConfig->cool_time : 0);
+    if (roll.resetCharge) {
         m_fSkillTime = 0;
     }
-    const bool ready = coin && m_pSkillConfig != nullptr &&
-                       m_fSkillTime >= static_cast<float>(static_cast<unsigned>(m_pSkillConfig->cool_time));
-    Caster caster(monster);
     const engine::Vec2 casterPos = monster->getPosition();
     switch (skillKey) {
     case 1:
         addFireSprite(engine::Vec2(330, casterPos.y), 1.0f, engine::RemoveSelf::create());
         break;
     case 2:
-        if (!ready) {
+        if (roll.ready) {
+            castStrikeAndFire(monster);
+        } else {
             addFireSprite(engine::Vec2(330, casterPos.y), 1.0f, engine::RemoveSelf::create());
-            break;
         }
-        setMonsterSituationType(monster, SITUATION_SKILL);
-        monster->stopAllActions();
-        monster->runAction(engine::Sequence::create(
-            getSTGMonsterSkillAction(), engine::CallFunc::create([this, caster]() {
-                // Kind 2's cast ended: strike, then a large fire over the caster.
-                m_fSkillTime = 0;
-                unschedule(&MonsterLayer::updateMonsterSkill);
-                if (m_bSkillEnable) {
-                    strike(caster.get(), skillAggression());
-                    const engine::Vec2 at = caster->getPosition() + engine::Vec2(60, 120);
-                    addFireSprite(at, 4.0f, engine::CallFuncN::create([this, caster](engine::Node* fire) {
-                                      m_fSkillTime = 0;
-                                      fire->removeFromParent();
-                                      restoreSituation(caster.get());
-                                  }));
-                }
-                restoreSituation(caster.get());
-            })));
         break;
     case 3:
-        if (ready) {
+        if (roll.ready) {
             castSummon(monster);
         }
         break;
     case 4:
-        if (ready) {
+        if (roll.ready) {
             castBall(monster);
         }
         break;
     case 5:
-    case 6: {
-        if (!ready) {
-            break;
+    case 6:
+        if (roll.ready) {
+            castSpin(monster, skillKey == 5);
         }
-        setMonsterSituationType(monster, SITUATION_SKILL);
-        monster->stopAllActions();
-        engine::FiniteTimeAction* cast =
-            skillKey == 5
-                ? static_cast<engine::FiniteTimeAction*>(engine::Repeat::create(getSSmonsterSkillAction(), 7))
-                : static_cast<engine::FiniteTimeAction*>(getSkillIdSexAction());
-        cast->setTag(MonsterNode::kTagAttack);
-        engine::Action* sequence = engine::Sequence::create(cast, engine::CallFunc::create([this, caster]() {
-                                                                // Kinds 5 and 6: the rotating strike at the
-                                                                // end of the cast.
-                                                                m_fSkillTime = 0;
-                                                                unschedule(&MonsterLayer::updateMonsterSkill);
-                                                                strike(caster.get(), skillAggression());
-                                                                restoreSituation(caster.get());
-                                                                m_bSkillEnable = true;
-                                                            }));
-        sequence->setTag(MonsterNode::kTagAttack);
-        monster->runAction(sequence);
         break;
-    }
     case 7:
-        if (!ready) {
-            break;
+        if (roll.ready) {
+            castDogCall(monster);
         }
-        m_fSkillTime = 0;
-        setMonsterSituationType(monster, SITUATION_SKILL);
-        monster->stopAllActions();
-        monster->runAction(
-            engine::Sequence::create(getSXLMonsterSkillAction(), engine::CallFunc::create([this, caster]() {
-                                         m_fSkillTime = 0;
-                                         unschedule(&MonsterLayer::updateMonsterSkill);
-                                         if (m_bSkillEnable) {
-                                             releaseDogs(caster.get());
-                                         }
-                                         restoreSituation(caster.get());
-                                     })));
         break;
     default:
         break;
@@ -235,6 +175,66 @@ void MonsterLayer::onMonsterLaunchSkill(MonsterNode* monster, unsigned skillKey,
 }
 
 // ---- Kinds ----
+
+void MonsterLayer::castStrikeAndFire(MonsterNode* monster) {
+    Caster caster(monster);
+    setMonsterSituationType(monster, SITUATION_SKILL);
+    monster->stopAllActions();
+    monster->runAction(engine::Sequence::create(
+        getSTGMonsterSkillAction(), engine::CallFunc::create([this, caster]() {
+            // Kind 2's cast ended: strike, then a large fire over the caster.
+            m_fSkillTime = 0;
+            unschedule(&MonsterLayer::updateMonsterSkill);
+            if (m_bSkillEnable) {
+                strike(caster.get(), skillAggression());
+                const engine::Vec2 at = caster->getPosition() + engine::Vec2(60, 120);
+                addFireSprite(at, 4.0f, engine::CallFuncN::create([this, caster](engine::Node* fire) {
+                                  m_fSkillTime = 0;
+                                  fire->removeFromParent();
+                                  restoreSituation(caster.get());
+                              }));
+            }
+            restoreSituation(caster.get());
+        })));
+}
+
+void MonsterLayer::castSpin(MonsterNode* monster, bool repeated) {
+    Caster caster(monster);
+    setMonsterSituationType(monster, SITUATION_SKILL);
+    monster->stopAllActions();
+    engine::FiniteTimeAction* cast =
+        repeated
+            ? static_cast<engine::FiniteTimeAction*>(engine::Repeat::create(getSSmonsterSkillAction(), 7))
+            : static_cast<engine::FiniteTimeAction*>(getSkillIdSexAction());
+    cast->setTag(MonsterNode::kTagAttack);
+    engine::Action* sequence = engine::Sequence::create(cast, engine::CallFunc::create([this, caster]() {
+                                                            // Kinds 5 and 6: the rotating strike at the end
+                                                            // of the cast.
+                                                            m_fSkillTime = 0;
+                                                            unschedule(&MonsterLayer::updateMonsterSkill);
+                                                            strike(caster.get(), skillAggression());
+                                                            restoreSituation(caster.get());
+                                                            m_bSkillEnable = true;
+                                                        }));
+    sequence->setTag(MonsterNode::kTagAttack);
+    monster->runAction(sequence);
+}
+
+void MonsterLayer::castDogCall(MonsterNode* monster) {
+    Caster caster(monster);
+    m_fSkillTime = 0;
+    setMonsterSituationType(monster, SITUATION_SKILL);
+    monster->stopAllActions();
+    monster->runAction(
+        engine::Sequence::create(getSXLMonsterSkillAction(), engine::CallFunc::create([this, caster]() {
+                                     m_fSkillTime = 0;
+                                     unschedule(&MonsterLayer::updateMonsterSkill);
+                                     if (m_bSkillEnable) {
+                                         releaseDogs(caster.get());
+                                     }
+                                     restoreSituation(caster.get());
+                                 })));
+}
 
 void MonsterLayer::castSummon(MonsterNode* caster) {
     caster->stopAllActions();

@@ -1,5 +1,5 @@
 // EffectData: one fired hero skill with its targets.
-#include "datapool/EffectData.h"
+#include "ui/layer/fight/EffectData.h"
 
 #include "ui/sprite/MonsterNode.h"
 

@@ -20,6 +20,65 @@ constexpr float kBounceOutside = 500.0f; ///< points outside the window at which
 // Seconds that a monster of this kind adds to the due time of the next wave (0 for kinds without a weight).
 float waveTimeStep(int monsterId);
 
+// The draw of a monster skill at one attack: the coin must fall heads and the skill have charged for its
+// cool time ("cool_time", seconds; a negative one never charges); tails restarts the charge.
+struct SkillRoll {
+    bool ready = false;       ///< the skill is cast now
+    bool resetCharge = false; ///< the charge starts again from 0 (tails)
+};
+SkillRoll rollSkill(bool heads, float chargedSeconds, bool hasConfig, int coolTime);
+
+// What a monster does at its attack update. The search for a touching enemy is costly, so it is asked only
+// when attackChoice says LookForEnemy, and contactChoice then decides.
+enum class AttackChoice {
+    Hold,         ///< dizzy, repelled, frozen or casting: nothing at all
+    Charge,       ///< the attack is not charged yet: the attack time grows
+    Wall,         ///< at its end position (and of the wall's enemies): attack the wall
+    Shield,       ///< as Wall, with the shield up
+    LookForEnemy, ///< ask contactChoice with whether it touches an enemy
+    Monster,      ///< attack the enemy it touches
+    ResumeWalk,   ///< it was attacking and touches nothing any more: walk on
+    None,         ///< nothing changes
+};
+struct AttackState {
+    bool dizzy = false;           ///< under a dizzy status
+    bool charged = false;         ///< the attack time reached the interval
+    bool repelled = false;        ///< under a repel status (walks away, never attacks)
+    bool frozenOrCasting = false; ///< in the ice block or casting a skill
+    bool atEnd = false;           ///< stands at its end position
+    bool ownUser = false;         ///< fights on the player's side
+    bool shieldUp = false;        ///< the shield stands before the wall
+};
+AttackChoice attackChoice(const AttackState& state);
+AttackChoice contactChoice(bool touchesEnemy, bool attacking, bool ownUser);
+
+// A monster as the collision test sees it.
+struct FieldPlace {
+    float x = 0;          ///< x in the layer
+    int row = 0;          ///< row index
+    bool boss = false;    ///< a boss meets every row
+    bool ownUser = false; ///< fights on the player's side
+};
+// Whether `other` is an enemy that `self` may strike when their boxes meet: on the other side, ahead of it in
+// its direction of travel (the wall's enemies walk toward larger x, the player's monsters back toward smaller
+// x), in its row unless one
+// of them is a boss.
+bool mayStrike(const FieldPlace& self, const FieldPlace& other);
+
+// How a monster reacts when a status starts or ends.
+struct StatusReaction {
+    bool resetBurn = false;  ///< the damage tick starts again
+    bool stop = false;       ///< its actions stop
+    bool walk = false;       ///< it walks on (toward its end position)
+    int flipX = -1;          ///< new flip: 1 facing back, 0 facing forward, -1 unchanged
+    bool retreat = false;    ///< it walks away from the wall (repel)
+    bool changeSide = false; ///< it joins the player's side (own-user)
+};
+// The end of a status of this type; atEnd: the monster stands at its end position.
+StatusReaction statusEnded(int type, bool atEnd);
+// The start of a status of this type; repelled and ownUser: the statuses the monster holds now.
+StatusReaction statusStarted(int type, bool repelled, bool ownUser);
+
 // Gold for a killed monster: starting hit points / 50 for a boss, / 20 otherwise (integer division); never
 // below 0.
 int goldReward(int maxHp, bool boss);

@@ -1,9 +1,11 @@
 // The battlefield's pure rules.
-#include "ui/layer/monster/MonsterRules.h"
+#include "ui/rules/MonsterRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "datapool/StatusData.h"
 
 namespace monster {
 
@@ -105,6 +107,99 @@ bool bounceStep(BounceFlight& flight, const engine::Vec2& position, const engine
     delta.y = flight.up ? step : (flight.down ? -step : 0.0f);
     flight.speed += kBounceSpeedStep;
     return true;
+}
+
+SkillRoll rollSkill(bool heads, float chargedSeconds, bool hasConfig, int coolTime) {
+    SkillRoll roll;
+    roll.resetCharge = !heads;
+    // A negative cool time reads as a huge unsigned number: the skill never charges.
+    roll.ready = heads && hasConfig && chargedSeconds >= static_cast<float>(static_cast<unsigned>(coolTime));
+    return roll;
+}
+
+AttackChoice attackChoice(const AttackState& state) {
+    if (state.dizzy) {
+        return AttackChoice::Hold;
+    }
+    if (!state.charged) {
+        return AttackChoice::Charge;
+    }
+    // A repelled monster walks away and does not attack: the attack would stop its retreat and keep it
+    // striking the wall it is meant to turn from. A frozen or casting one starts no attack at all.
+    if (state.repelled || state.frozenOrCasting) {
+        return AttackChoice::Hold;
+    }
+    if (state.atEnd && !state.ownUser) {
+        return state.shieldUp ? AttackChoice::Shield : AttackChoice::Wall;
+    }
+    return AttackChoice::LookForEnemy;
+}
+
+AttackChoice contactChoice(bool touchesEnemy, bool attacking, bool ownUser) {
+    if (touchesEnemy) {
+        return AttackChoice::Monster;
+    }
+    return attacking && !ownUser ? AttackChoice::ResumeWalk : AttackChoice::None;
+}
+
+bool mayStrike(const FieldPlace& self, const FieldPlace& other) {
+    if (self.ownUser ? other.x > self.x : other.x < self.x) {
+        return false;
+    }
+    if (other.row != self.row && !self.boss && !other.boss) {
+        return false;
+    }
+    return other.ownUser != self.ownUser;
+}
+
+StatusReaction statusEnded(int type, bool atEnd) {
+    StatusReaction reaction;
+    switch (type) {
+    case STATUS_ATTACK:
+        reaction.resetBurn = true;
+        break;
+    case STATUS_DIZZY:
+        reaction.stop = true;
+        reaction.walk = true;
+        break;
+    case STATUS_REPEL:
+        reaction.flipX = 1;
+        reaction.stop = true;
+        reaction.walk = true;
+        break;
+    case STATUS_OWN_USER:
+        reaction.flipX = 1;
+        reaction.walk = !atEnd;
+        break;
+    default:
+        break;
+    }
+    return reaction;
+}
+
+StatusReaction statusStarted(int type, bool repelled, bool ownUser) {
+    StatusReaction reaction;
+    switch (type) {
+    case STATUS_ATTACK:
+        reaction.resetBurn = true;
+        break;
+    case STATUS_DIZZY:
+        reaction.stop = !(repelled && ownUser);
+        break;
+    case STATUS_REPEL:
+        reaction.stop = true;
+        reaction.flipX = 0;
+        reaction.retreat = true;
+        break;
+    case STATUS_OWN_USER:
+        reaction.flipX = 0;
+        reaction.stop = true;
+        reaction.changeSide = true;
+        break;
+    default:
+        break;
+    }
+    return reaction;
 }
 
 } // namespace monster

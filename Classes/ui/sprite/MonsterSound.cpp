@@ -1,5 +1,5 @@
 // Sound effects of the battlefield.
-#include "ui/layer/monster/MonsterSound.h"
+#include "ui/sprite/MonsterSound.h"
 
 #include "engine/audio/SimpleAudio.h"
 #include "shell/QelUserDefaultManager.h"

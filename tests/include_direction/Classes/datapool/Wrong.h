@@ -1,0 +1,2 @@
+// A datapool file that reaches into the user interface.
+#include "ui/sprite/MonsterNode.h"

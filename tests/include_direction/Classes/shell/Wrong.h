@@ -1,0 +1,2 @@
+// A shell file that names a scene.
+#include "ui/scene/Road.h"

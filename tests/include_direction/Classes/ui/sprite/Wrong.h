@@ -1,0 +1,2 @@
+// A sprite that reaches into a layer.
+#include "ui/layer/MonsterLayer.h"
