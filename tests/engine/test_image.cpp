@@ -51,11 +51,29 @@ Bytes pngHeader(uint32_t width, uint32_t height, uint8_t depth = 8, uint8_t colo
 
 // A hand-made JPEG: start of image, a baseline frame header of the given size, tailBytes filler bytes.
 Bytes jpegHeader(unsigned width, unsigned height, size_t tailBytes) {
-    Bytes out = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B, 0x08};
-    out.insert(out.end(),
-               {static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
-                static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 0x01, 0x01, 0x11, 0x00});
-    out.insert(out.end(), tailBytes, 0x00);
+    const uint8_t head[] = {0xFF,
+                            0xD8,
+                            0xFF,
+                            0xE0,
+                            0x00,
+                            0x04,
+                            0x00,
+                            0x00,
+                            0xFF,
+                            0xC0,
+                            0x00,
+                            0x0B,
+                            0x08,
+                            static_cast<uint8_t>(height >> 8),
+                            static_cast<uint8_t>(height),
+                            static_cast<uint8_t>(width >> 8),
+                            static_cast<uint8_t>(width),
+                            0x01,
+                            0x01,
+                            0x11,
+                            0x00};
+    Bytes out(sizeof head + tailBytes, 0x00);
+    std::copy(std::begin(head), std::end(head), out.begin());
     return out;
 }
 
