@@ -219,13 +219,15 @@ void registerGameHooks() {
     registerBoard(h);
     registerField(h);
     registerFight(h);
-    h.scenes["hub"] = SceneEntry{"hub", [](const Args& args, std::string* error) -> engine::Scene* {
+    h.scenes["hub"] = SceneEntry{"hub",
+                                 [](const Args& args, std::string* error) -> engine::Scene* {
                                      if (!args.empty()) {
                                          *error = "takes no arguments";
                                          return nullptr;
                                      }
                                      return makeHubScene();
-                                 }};
+                                 },
+                                 true, "the hub: the level grid of the current theme, with the shop"};
     h.sections.emplace_back(
         "grid", [](bool) { return gridSection(engine::Director::getInstance().getRunningScene()); });
     h.sections.emplace_back(
