@@ -11,6 +11,12 @@ if [ -z "$browser" ]; then
 fi
 rm -rf "$work" && mkdir -p "$work"
 "$balance" --copies 1-3 --seeds 2 --mineral-seeds 1 --jobs 2 --out "$work" >/dev/null
-"$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1300,760 \
+# The browser's sandbox cannot start as root; only then is it turned off.
+sandbox=()
+if [ "$(id -u)" = 0 ]; then
+  sandbox=(--no-sandbox)
+fi
+"$browser" --headless "${sandbox[@]}" --disable-gpu --disable-background-networking --disable-component-update \
+  --disable-sync --no-first-run --hide-scrollbars --window-size=1300,760 \
   --user-data-dir="$work/profile" --screenshot="$work/page.png" "file://$work/balance.html" >/dev/null 2>&1
 "$plotfind" "$work/page.png"
