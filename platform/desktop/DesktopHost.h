@@ -12,6 +12,7 @@ struct DesktopOptions {
     std::vector<std::string> scene; ///< start scene and its arguments; empty runs the game from launch
     long long quitAfterFrames = -1; ///< close by itself after this many game ticks (smoke tests); -1 never
     bool stretch = false;           ///< stretch the design area over the window (the phone's policy)
+    std::string recordPath;         ///< "" records nothing; else the game is written there as a script
 };
 
 // Whether a window can be opened (a display is there).

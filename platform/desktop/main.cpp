@@ -25,6 +25,7 @@ void printHelp() {
         "  --script FILE         run a script headless ('-' reads standard input)\n"
         "  --frames N            close the window by itself after N game ticks of 1/60 s (smoke tests)\n"
         "  --stretch             stretch the picture over the window instead of keeping its shape\n"
+        "  --record FILE         write the game played in the window to FILE as a script that replays it\n"
         "  --quiet               do not echo log lines to standard error (headless)\n"
         "  --help                this text\n");
 }
@@ -66,6 +67,12 @@ int main(int argc, char** argv) {
                 return usageError("--script needs a file");
             }
             script = v;
+        } else if (arg == "--record") {
+            const char* v = value("file");
+            if (!v) {
+                return usageError("--record needs a file");
+            }
+            desktop.recordPath = v;
         } else if (arg == "--store") {
             const char* v = value("file");
             if (!v) {
@@ -106,6 +113,9 @@ int main(int argc, char** argv) {
     desktop.assetRoot = runner.assetRoot;
 
     if (!script.empty()) {
+        if (!desktop.recordPath.empty()) {
+            return usageError("--record records a game played in the window, not a script");
+        }
         if (script == "-") {
             return gemwall::host::runScript(std::cin, "stdin", runner, std::cout, std::cerr);
         }
@@ -118,6 +128,9 @@ int main(int argc, char** argv) {
     }
     if (!headless && gemwall::host::hasDisplay()) {
         return gemwall::host::runDesktop(desktop);
+    }
+    if (!desktop.recordPath.empty()) {
+        return usageError("--record records a game played in the window; there is none here");
     }
     if (!headless) {
         std::fprintf(stderr, "gemwall: no display found; running the headless demo\n");
