@@ -371,8 +371,8 @@ TEST(Replay, AFightPlayedWithDragsPauseAndMinimiseReplaysToTheSameState) {
 }
 
 TEST(Replay, AGameFromLaunchThroughTheScreensReplaysToTheSameState) {
-    // The road: welcome, the theme selection, the hub (its daily reward offered by the stored time), level
-    // 1's fight and a few drags, the clock in a zone east of UTC.
+    // The road: welcome, the theme selection, the hub (no daily reward: the stored one is not a day old),
+    // level 1's fight and a few drags, the clock in a zone east of UTC.
     DesktopGame game;
     game.seed = 42;
     game.epoch = 1767220000; // 2025-12-31 22:26 UTC, 2026-01-01 00:26 in the zone below
