@@ -13,6 +13,7 @@ struct SysState {
     uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
     bool fixedClock = false;                    ///< the clock is virtual
     bool localZone = false;                     ///< a virtual clock's local time uses the machine's zone
+    long zoneOffset = 0;                        ///< otherwise its local time is UTC plus these seconds
     std::time_t clockEpoch = 0;                 ///< virtual clock's start, seconds since 1970
     double clockElapsed = 0;                    ///< virtual seconds since clockEpoch
 };
@@ -36,6 +37,16 @@ uint64_t seededState(long seed) {
 // 24 bits of a 31-bit draw, so that the float never rounds up to 1.0.
 float unitFrom31(long value) {
     return static_cast<float>(value >> 7) / static_cast<float>(1 << 24);
+}
+
+// Days from 1970-01-01 to a proleptic Gregorian date (month 1-12).
+long long civilDays(long long year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153LL * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
 }
 
 } // namespace
@@ -75,7 +86,8 @@ std::time_t time() {
 std::tm localtime(std::time_t t) {
     std::tm out{};
     if (st().fixedClock && !st().localZone) {
-        gmtime_r(&t, &out);
+        const std::time_t shifted = t + static_cast<std::time_t>(st().zoneOffset);
+        gmtime_r(&shifted, &out);
     } else {
         localtime_r(&t, &out);
     }
@@ -91,6 +103,7 @@ void fixRandom(long seed) {
 void fixClock(std::time_t epoch) {
     st().fixedClock = true;
     st().localZone = false;
+    st().zoneOffset = 0;
     // Epoch and elapsed time apart: near 1.7e9 a double resolves only ~2e-7 s, so adding each 1/60 s frame
     // to one sum rounds every time and the clock falls behind the frames (600 frames read 9.99993 s).
     st().clockEpoch = epoch;
@@ -100,6 +113,25 @@ void fixClock(std::time_t epoch) {
 void followTicks(std::time_t epoch) {
     fixClock(epoch);
     st().localZone = true;
+}
+
+void fixZone(long offsetSeconds) {
+    st().localZone = false;
+    st().zoneOffset = offsetSeconds;
+}
+
+long machineZoneOffset(std::time_t t) {
+    // Local minus UTC broken-down time, each turned into seconds on the same civil calendar (tm_gmtoff is not
+    // everywhere).
+    std::tm local{};
+    std::tm utc{};
+    localtime_r(&t, &local);
+    gmtime_r(&t, &utc);
+    const auto seconds = [](const std::tm& tm) {
+        return civilDays(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday) * 86400 + tm.tm_hour * 3600LL +
+               tm.tm_min * 60LL + tm.tm_sec;
+    };
+    return static_cast<long>(seconds(local) - seconds(utc));
 }
 
 void advanceClock(double seconds) {

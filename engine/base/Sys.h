@@ -29,6 +29,11 @@ void advanceClock(double seconds); // moves a fixed clock forward (the director 
 // The desktop game's clock: starts at epoch (the real time at start-up) and advances only through
 // advanceClock, so the game's wall clock follows its ticks; local time keeps the machine's zone.
 void followTicks(std::time_t epoch);
+// A fixed clock's local time: UTC shifted by offsetSeconds east (a recording holds the desktop's zone offset
+// of its start, so its replay reads the same local hours wherever it runs). fixClock resets it to UTC.
+void fixZone(long offsetSeconds);
+// The machine's offset from UTC at t, in seconds east (its zone and daylight saving at that moment).
+long machineZoneOffset(std::time_t t);
 bool isClockFixed();
 void useSystem(); // back to the C library and the real clock
 

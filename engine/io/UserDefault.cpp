@@ -544,6 +544,34 @@ bool UserDefault::hasKey(const std::string& key) const {
     return find(key) != nullptr;
 }
 
+std::vector<UserDefault::StoredValue> UserDefault::values() const {
+    std::vector<StoredValue> out;
+    out.reserve(m_values.size());
+    for (const auto& value : m_values) {
+        StoredValue v;
+        v.key = value.first;
+        switch (value.second.kind) {
+        case Kind::Bool:
+            v.type = ValueType::Bool;
+            break;
+        case Kind::Integer:
+            v.type = ValueType::Integer;
+            break;
+        case Kind::Float:
+            v.type = ValueType::Float;
+            break;
+        case Kind::String:
+            v.type = ValueType::String;
+            break;
+        }
+        v.text = value.second.text;
+        out.push_back(std::move(v));
+    }
+    std::sort(out.begin(), out.end(),
+              [](const StoredValue& a, const StoredValue& b) { return a.key < b.key; });
+    return out;
+}
+
 bool UserDefault::getBoolForKey(const std::string& key, bool def) {
     const Entry* e = find(key);
     if (!e) {

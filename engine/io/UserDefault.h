@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,6 +66,18 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
+
+    // The type a value was set with.
+    enum class ValueType { Bool, Integer, Float, String };
+    // One value as the store keeps it: bool "0"/"1", decimal int, shortest float, raw text. Values loaded
+    // from a file keep the file's text, which another writer may have left in any shape.
+    struct StoredValue {
+        std::string key;                    ///< the key
+        ValueType type = ValueType::String; ///< the type it was set with
+        std::string text;                   ///< its text
+    };
+    // Every value the store holds (loaded and pending), in key order (a recording writes them as its start).
+    std::vector<StoredValue> values() const;
 
     // Writes every changed key in one transaction. True when nothing is pending afterwards.
     bool flush();

@@ -6,6 +6,11 @@
 // for tick when replayed. Presents wait for vsync when the display offers it and otherwise for the rest
 // of the 1/60 s, so a still screen costs little.
 //
+// Randomness: the seam's generator, seeded with the start time; a recording (--record FILE) writes that seed,
+// the clock's start, the store's values, the start and every input at its tick as a runner script, so that
+// the runner plays the same game again. Input is handed to the game between ticks, before the next one runs,
+// which is where the runner hands over its input commands.
+//
 // Picture: the design area keeps its 3:2 shape with black bars (--stretch fills the window instead). A
 // press on a bar does nothing; a drag that began on the picture and leaves it is clamped to its edge, so
 // the finger still lifts where the game can see it.
@@ -16,15 +21,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "WindowIcon.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
-#include "engine/input/Keypad.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/io/MessageBox.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/GLES2Backend.h"
@@ -34,11 +40,11 @@
 #include "engine/scene/Scene.h"
 #include "headless/EngineSetup.h"
 #include "headless/Hooks.h"
+#include "headless/ReplayRecorder.h"
 
 namespace gemwall::host {
 namespace {
 
-constexpr int kTouchId = 0;               // the mouse acts as one finger
 constexpr double kTickSeconds = 1.0 / 60; // one game tick
 constexpr int kMaxTicksPerFrame = 5;      // catch-up bound after a slow frame (83 ms of game time)
 constexpr int kIconSize = 64;             // window icon pixels
@@ -111,6 +117,17 @@ void toggleFullScreen(SDL_Window* window) {
     }
 }
 
+// Whether two paths name the same file (the recording must never overwrite the player's store).
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) {
+        return true;
+    }
+    const auto canonicalA = std::filesystem::weakly_canonical(a, error);
+    const auto canonicalB = std::filesystem::weakly_canonical(b, error);
+    return !error && canonicalA == canonicalB;
+}
+
 } // namespace
 
 bool hasDisplay() {
@@ -127,6 +144,20 @@ bool hasDisplay() {
 }
 
 int runDesktop(const DesktopOptions& options) {
+    std::ofstream recording;
+    if (!options.recordPath.empty()) {
+        const std::string store = options.storePath.empty() ? defaultStorePath() : options.storePath;
+        if (!store.empty() && sameFile(options.recordPath, store)) {
+            std::fprintf(stderr, "gemwall: the recording '%s' would overwrite the store\n",
+                         options.recordPath.c_str());
+            return 2;
+        }
+        recording.open(options.recordPath, std::ios::out | std::ios::trunc);
+        if (!recording) {
+            std::fprintf(stderr, "gemwall: cannot write the recording '%s'\n", options.recordPath.c_str());
+            return 2;
+        }
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "gemwall: cannot start the video system: %s\n", SDL_GetError());
         return 1;
@@ -164,8 +195,22 @@ int runDesktop(const DesktopOptions& options) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window);
     });
 
-    // The game's wall clock follows the ticks from here on.
-    engine::sys::followTicks(std::time(nullptr));
+    // The game's wall clock follows the ticks from here on; the random seam is seeded with the start time.
+    const std::time_t epoch = std::time(nullptr);
+    ReplayStart start;
+    start.seed = static_cast<long>(epoch & 0x7fffffff);
+    start.epoch = static_cast<long long>(epoch);
+    start.scene = options.scene;
+    engine::sys::fixRandom(start.seed);
+    engine::sys::followTicks(epoch);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (recording.is_open()) {
+        // Local time keeps the offset of the start, which the script names: a daylight-saving change during
+        // a recorded game does not move it, so the replay reads the same hours.
+        start.zoneOffset = engine::sys::machineZoneOffset(epoch);
+        engine::sys::fixZone(start.zoneOffset);
+        recorder = std::make_unique<ReplayRecorder>(recording);
+    }
 
     auto backend = std::make_unique<engine::GLES2Backend>();
     auto& director = engine::Director::getInstance();
@@ -198,6 +243,9 @@ int runDesktop(const DesktopOptions& options) {
 
     std::unique_ptr<engine::Application> app;
     int status = 0;
+    if (recorder) {
+        recorder->begin(start, engine::UserDefault::getInstance().values(), director.getFrameCount());
+    }
     if (!startGame(options, app)) {
         status = 2;
         director.end();
@@ -211,13 +259,20 @@ int runDesktop(const DesktopOptions& options) {
     const double started = steadySeconds();
     double last = started;
 
+    // Input goes to the game at once, between two ticks, and into the recording at that tick.
+    auto hand = [&](HostInput::Kind kind, engine::Vec2 point = engine::Vec2()) {
+        const HostInput input{kind, point};
+        applyHostInput(input, app.get());
+        if (recorder) {
+            recorder->input(input, director.getFrameCount());
+        }
+    };
     bool mouseDown = false;
     bool inBackground = false;
     bool resync = false; // forget the time owed (back from the background)
     while (!director.hasEnded()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            auto& touches = engine::TouchDispatcher::getInstance();
             switch (event.type) {
             case SDL_QUIT:
                 director.end();
@@ -227,19 +282,19 @@ int runDesktop(const DesktopOptions& options) {
                     const engine::DesignHit hit = designPoint(event.button.x, event.button.y);
                     if (hit.inside) { // a press on a bar is no touch
                         mouseDown = true;
-                        touches.touchBegan(kTouchId, hit.point);
+                        hand(HostInput::Kind::Down, hit.point);
                     }
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown) {
-                    touches.touchMoved(kTouchId, designPoint(event.motion.x, event.motion.y).point);
+                    hand(HostInput::Kind::Move, designPoint(event.motion.x, event.motion.y).point);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && mouseDown) {
                     mouseDown = false;
-                    touches.touchEnded(kTouchId, designPoint(event.button.x, event.button.y).point);
+                    hand(HostInput::Kind::Up, designPoint(event.button.x, event.button.y).point);
                 }
                 break;
             case SDL_KEYDOWN:
@@ -248,9 +303,9 @@ int runDesktop(const DesktopOptions& options) {
                 }
                 if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
                     event.key.keysym.sym == SDLK_AC_BACK) {
-                    engine::KeypadDispatcher::getInstance().dispatchBack();
+                    hand(HostInput::Kind::Back);
                 } else if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_MENU) {
-                    engine::KeypadDispatcher::getInstance().dispatchMenu();
+                    hand(HostInput::Kind::Menu);
                 } else if (event.key.keysym.sym == SDLK_F11) {
                     toggleFullScreen(window);
                 }
@@ -262,16 +317,16 @@ int runDesktop(const DesktopOptions& options) {
                     inBackground = true;
                     if (mouseDown) {
                         mouseDown = false;
-                        touches.touchCancelled(kTouchId);
+                        hand(HostInput::Kind::Cancel);
                     }
                     if (app) {
-                        app->onEnterBackground();
+                        hand(HostInput::Kind::Background);
                     }
                 } else if (event.window.event == SDL_WINDOWEVENT_RESTORED && inBackground) {
                     inBackground = false;
                     resync = true;
                     if (app) {
-                        app->onEnterForeground();
+                        hand(HostInput::Kind::Foreground);
                     }
                 }
                 break;
@@ -316,6 +371,13 @@ int runDesktop(const DesktopOptions& options) {
     }
     engine::log("desktop: %llu frames presented, %lu ticks run, %llu ticks dropped in %.1f s", presents,
                 director.getFrameCount(), ticks.getDroppedTicks(), steadySeconds() - started);
+
+    if (recorder) {
+        recorder->finish(director.getFrameCount());
+        if (recorder->failed()) {
+            engine::log("desktop: the recording could not be written whole");
+        }
+    }
 
     // Closing saves: the background handler stores the player's progress. A start that failed (a bad scene
     // argument) played nothing, so it saves nothing either.

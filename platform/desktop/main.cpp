@@ -33,6 +33,7 @@ void printHelp() {
         "  --script FILE         run a script headless ('-' reads standard input); see the README\n"
         "  --frames N            close the window by itself after N game ticks of 1/60 s (smoke tests)\n"
         "  --stretch             stretch the picture over the window instead of keeping its shape\n"
+        "  --record FILE         write the game played in the window to FILE as a script that replays it\n"
         "  --unpaced             benchmarks: no vsync or frame limit, one game tick per drawn frame\n"
         "  --verbose             also write every log line of the game to standard error\n"
         "  --quiet               write no log line to standard error (the default)\n"
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
                 return usageError("--script needs a file");
             }
             script = v;
+        } else if (arg == "--record") {
+            const char* v = value("file");
+            if (!v) {
+                return usageError("--record needs a file");
+            }
+            desktop.recordPath = v;
         } else if (arg == "--store") {
             const char* v = value("file");
             if (!v) {
@@ -128,6 +135,9 @@ int main(int argc, char** argv) {
     engine::setLogEcho(verbose);
 
     if (!script.empty()) {
+        if (!desktop.recordPath.empty()) {
+            return usageError("--record records a game played in the window, not a script");
+        }
         if (script == "-") {
             return gemwall::host::runScript(std::cin, "stdin", runner, std::cout, std::cerr);
         }
@@ -145,6 +155,9 @@ int main(int argc, char** argv) {
     }
     if (!headless && gemwall::host::hasDisplay()) {
         return gemwall::host::runDesktop(desktop);
+    }
+    if (!desktop.recordPath.empty()) {
+        return usageError("--record records a game played in the window; there is none here");
     }
     if (!headless) {
         std::fprintf(stderr, "gemwall: no display found; running the headless demo\n");

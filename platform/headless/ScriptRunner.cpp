@@ -106,6 +106,7 @@ private:
     static constexpr size_t kMaxLogLines = 10000;          // log lines kept between two dumps
     static constexpr long long kDefaultEpoch = 1767225600; // 2026-01-01 00:00:00 UTC
     static constexpr long long kLastEpoch = 253402300799;  // 9999-12-31 23:59:59 UTC
+    static constexpr long long kMaxZoneOffset = 18 * 3600; // beyond every zone on Earth
 
     void requireBeforeStart(const std::string& command) const {
         if (m_started) {
@@ -185,6 +186,7 @@ private:
     std::vector<std::vector<std::string>> m_kv; ///< kv lines waiting for the store
     bool m_started = false;                     ///< launch or scene ran
     bool m_failed = false;                      ///< the run stopped on an error
+    long m_zoneOffset = 0;                      ///< local time's offset from UTC, seconds east
     std::unique_ptr<engine::Application> m_app; ///< the game's application, when there is one
 };
 
@@ -368,6 +370,19 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
             throw ScriptError{kRunScriptError, "bad epoch: '" + words[1] + "'"};
         }
         engine::sys::fixClock(static_cast<std::time_t>(epoch));
+        engine::sys::fixZone(m_zoneOffset); // a zone given before the clock still holds
+    } else if (cmd == "zone") {
+        requireBeforeStart(cmd);
+        requireArgs(words, 1, "zone SECONDS");
+        long long offset = 0;
+        // Local time of the virtual clock: UTC shifted east by this many seconds (zones span -12 to +14
+        // hours).
+        if (!parseIntegerIn(words[1], -static_cast<long long>(kMaxZoneOffset),
+                            static_cast<long long>(kMaxZoneOffset), &offset)) {
+            throw ScriptError{kRunScriptError, "bad zone offset: '" + words[1] + "'"};
+        }
+        m_zoneOffset = static_cast<long>(offset);
+        engine::sys::fixZone(m_zoneOffset);
     } else if (cmd == "store") {
         requireBeforeStart(cmd);
         requireArgs(words, 1, "store FILE");
@@ -425,6 +440,11 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         if (cmd == "tap" || cmd == "up") {
             touches.touchEnded(0, p);
         }
+    } else if (cmd == "cancel") {
+        // The finger's touch is taken away (the desktop window minimised during a drag).
+        requireStarted(cmd);
+        requireArgs(words, 0, "cancel");
+        engine::TouchDispatcher::getInstance().touchCancelled(0);
     } else if (cmd == "key") {
         requireStarted(cmd);
         requireArgs(words, 1, "key back|menu");
