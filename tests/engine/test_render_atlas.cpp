@@ -3,6 +3,7 @@
 // together. Run only these: engine_tests --gtest_filter='Atlas*'
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,35 @@ std::vector<uint8_t> patternPixels(int w, int h, int seed) {
         rgba[i] = 255;
     }
     return rgba;
+}
+
+// Compares two frames pixel by pixel. Texture coordinates in a page differ from a picture's own in their
+// last bits, and a rasteriser that filters at lower precision (Mesa on 32-bit ARM) may round a filtered
+// channel one step the other way; a neighbour bleeding in differs by far more (the patterns change by 53
+// from one pixel to the next).
+::testing::AssertionResult sameFrame(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+    constexpr int kRounding = 2;
+    if (got.size() != want.size()) {
+        return ::testing::AssertionFailure()
+               << "frames of " << got.size() << " and " << want.size() << " bytes";
+    }
+    size_t wrong = 0;
+    size_t first = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (std::abs(int(got[i]) - int(want[i])) > kRounding && wrong++ == 0) {
+            first = i;
+        }
+    }
+    if (wrong == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure();
+    failure << wrong << " channels differ; the first, pixel " << first / 4 << " channel " << first % 4 << ": "
+            << int(got[first]) << " instead of " << int(want[first]) << "\n";
+    for (size_t p = first / 4; p < first / 4 + 12 && p * 4 < got.size(); ++p) {
+        failure << "  " << p % 96 << "," << p / 96 << " " << int(got[p * 4]) << "/" << int(want[p * 4]);
+    }
+    return failure;
 }
 
 RefPtr<Texture2D> encodedPicture(int w, int h, int seed) {
@@ -129,6 +159,20 @@ protected:
         }
         backend = std::make_unique<GLES2Backend>();
         ASSERT_TRUE(backend->isReady());
+        if (!interpolatesTextureCoordinates()) {
+            GTEST_SKIP() << "this GL rasteriser samples every fragment at the first texel (seen with Mesa's "
+                            "llvmpipe emulated on 32-bit ARM): pictures cannot be compared through it";
+        }
+    }
+    // A two-texel picture stretched over the frame shows its left texel on the left and its right one on
+    // the right.
+    bool interpolatesTextureCoordinates() {
+        RefPtr<Texture2D> probe = madePicture(2, 1, 0); // red channel 0, then 212
+        DrawList list;
+        list.addQuad(probe.get(), BlendMode::Alpha, quadOver(Rect(0, 0, 96, 64)));
+        const std::vector<uint8_t> rgba = draw(list);
+        const size_t row = 32 * 96 * 4;
+        return rgba.size() == 96 * 64 * 4 && rgba[row + 4 * 4] < 64 && rgba[row + 91 * 4] > 150;
     }
     void TearDown() override {
         backend.reset();
@@ -168,7 +212,7 @@ TEST_F(AtlasOnGl, PackedPicturesDrawTheSamePixelsAsAloneInOneCall) {
     EXPECT_EQ(backend->lastDrawCalls(), 2u);
     const std::vector<uint8_t> packed = draw(scene(a.get(), b.get()));
     EXPECT_EQ(backend->lastDrawCalls(), 1u);
-    EXPECT_EQ(packed, alone);
+    EXPECT_TRUE(sameFrame(packed, alone));
     EXPECT_FALSE(a->isDecoded()); // uploaded: the picture freed its pixels again
 
     // A picture packed after the page went up is uploaded on its own at the next frame.
@@ -179,5 +223,5 @@ TEST_F(AtlasOnGl, PackedPicturesDrawTheSamePixelsAsAloneInOneCall) {
     withC.addQuad(c.get(), BlendMode::Alpha, quadOver(Rect(10, 36, 25, 25)));
     DrawList withCAlone = scene(aAlone.get(), bAlone.get());
     withCAlone.addQuad(cAlone.get(), BlendMode::Alpha, quadOver(Rect(10, 36, 25, 25)));
-    EXPECT_EQ(draw(withC), draw(withCAlone));
+    EXPECT_TRUE(sameFrame(draw(withC), draw(withCAlone)));
 }
