@@ -134,7 +134,7 @@ protected:
     void removal(GemCellRemoveType type, int count, int multiplier = 1) {
         std::vector<GemCellEx*> gems;
         for (int column = 0; column < count && column < 6; ++column) {
-            gems.push_back(fight()->getBoardLayer()->board(0, column));
+            gems.push_back(fight()->getBoardLayer()->safeGetCell(0, column));
         }
         std::map<GemCellRemoveType, std::vector<GemCellEx*>> removed;
         removed[type] = gems;

@@ -8,6 +8,7 @@
 #include "engine/input/NotificationCenter.h"
 #include "shell/Leaf.h"
 #include "shell/QelNumber.h"
+#include "ui/layer/board/BoardTestAccess.h"
 
 using fighttest::FightTest;
 using fighttest::pool;
@@ -171,13 +172,13 @@ TEST_F(Fight, SwapsArmAndRaiseTheChainShowingItsMarksAndAPauseOfOnePointSevenSec
     start(1);
     BoardLayer* board = fight()->getBoardLayer();
     auto swapRemoval = [&] {
-        board->m_bUserSwapCombo = true;
+        BoardLayer::TestAccess::setUserSwapCombo(*board, true);
         removal(REMOVE_NORMAL_USER, 3);
     };
     swapRemoval();
     EXPECT_TRUE(fight()->getChain().armed);
     EXPECT_EQ(fight()->getChain().level, 0);
-    EXPECT_FALSE(board->m_bUserSwapCombo);
+    EXPECT_FALSE(BoardLayer::TestAccess::userSwapCombo(*board));
     seconds(1.0);
     swapRemoval();
     EXPECT_EQ(fight()->getChain().level, 1);
@@ -445,6 +446,7 @@ TEST_F(Fight, RestartAndExitGoToTheDelegate) {
     fight()->onRestartCopyClick();
     fight()->onLoseLayerRestartCopy();
     fight()->onMenuLayerRestartGame();
-    EXPECT_EQ(recorder.m_events.take(), (std::vector<std::string>{"onWin 951", "onRestartCopy 951 0",
-                                                         "onRestartCopy 951 0", "onRestartCopy 951 0"}));
+    EXPECT_EQ(recorder.m_events.take(),
+              (std::vector<std::string>{"onWin 951", "onRestartCopy 951 0", "onRestartCopy 951 0",
+                                        "onRestartCopy 951 0"}));
 }
