@@ -17,6 +17,7 @@
 #include "sandbox/BattleInspect.h"
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/BoardSandbox.h"
+#include "support/fresh_world.h"
 #include "test_board_fixtures.h"
 #include "ui/layer/BoardLayer.h"
 #include "ui/layer/board/BoardTestAccess.h"
@@ -49,19 +50,13 @@ std::string join(const Events& events) {
     return text;
 }
 
-class BoardLayerTest : public ::testing::Test {
+class BoardLayerTest : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
-        engine::Director::getInstance().reset();
         engine::sys::fixRandom(20240601);
         engine::sys::fixClock(1700000000);
-    }
-
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::setLogEcho(true);
     }
 
     // The sandbox scene on stage, its fresh board fallen in, its events so far forgotten.

@@ -93,13 +93,6 @@ protected:
         loadSheetsForScene("fight", 1);
     }
 
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        LoadHelper::load(); // the layer writes wave times into the rows: the shipped tables come back
-        ShellFixture::TearDown();
-    }
-
     // Runs a fight of the copy as the hub would push it, and lets it enter the stage.
     FightScene* start(int copyId, bool mineral = false) {
         engine::Scene* scene = FightScene::scene(copyId, mineral, &recorder);

@@ -48,15 +48,6 @@ protected:
         m_scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(m_scene);
     }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        if (m_tablesChanged) {
-            pool()->loadTablesFromXml(shippedTables().c_str());
-        }
-        pool()->m_userData.clear();
-        shell_test::ShellFixture::TearDown();
-    }
 
     // False in fixtures that give their own in-memory frames instead of the asset sheets.
     virtual bool loadSheets() const { return true; }
@@ -68,7 +59,6 @@ protected:
     // data from this test's store again.
     void loadTables(const std::string& text) {
         ASSERT_TRUE(pool()->loadTablesFromXml(text.c_str()));
-        m_tablesChanged = text != shippedTables();
         pool()->m_userData.loadUserData();
     }
 
@@ -86,7 +76,6 @@ protected:
     }
 
     engine::Scene* m_scene = nullptr; ///< the running scene the tests add their layers to
-    bool m_tablesChanged = false;     ///< tables other than the shipped ones are loaded
 };
 
 } // namespace popuptest

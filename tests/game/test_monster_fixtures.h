@@ -19,6 +19,7 @@
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/FieldSandbox.h"
 #include "support/frame_steps.h"
+#include "support/fresh_world.h"
 
 namespace fieldtest {
 
@@ -98,12 +99,13 @@ inline const ConfigSpriteSkillStatusItem* statusOfType(int type) {
     return nullptr;
 }
 
-// The engine and store as the runner sets them up, the field sandbox of a copy running, time in frames.
-class FieldTest : public ::testing::Test {
+// A fresh world with the engine as the runner sets it up, the field sandbox of a copy running, time in
+// frames.
+class FieldTest : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
-        engine::Director::getInstance().reset();
         engine::sys::fixRandom(424242);
         engine::sys::fixClock(1700000000);
         engine::FileUtils::getInstance().setAssetRoots({GEMWALL_ASSET_ROOT});
@@ -115,12 +117,7 @@ protected:
 
     void TearDown() override {
         engine::removeLogListener(m_logId);
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        // The layer writes its timetable into the wave rows: put the shipped tables back for other tests.
-        pool()->loadTablesFromXml(
-            readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str());
-        engine::sys::useSystem();
+        FreshWorldTest::TearDown(); // also drops the timetable the layer wrote into the wave rows
     }
 
     // Starts the sandbox of a copy; the wave clock starts at 0.
