@@ -12,6 +12,7 @@
 #include "datapool/DataPool.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "support/shipped_data.h"
 #include "test_lifecycle_support.h"
 
 namespace popuptest {
@@ -52,9 +53,7 @@ protected:
     // False in fixtures that give their own in-memory frames instead of the asset sheets.
     virtual bool loadSheets() const { return true; }
 
-    static std::string shippedTables() {
-        return readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml");
-    }
+    static std::string shippedTables() { return test_support::shippedDataText(); }
     // Lays tables over the shipped ones (a table in the text replaces the shipped one) and loads the user
     // data from this test's store again.
     void loadTables(const std::string& text) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,15 +18,9 @@
 #include "sandbox/FieldSandbox.h"
 #include "support/frame_steps.h"
 #include "support/fresh_world.h"
+#include "support/shipped_data.h"
 
 namespace fieldtest {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Copies, waves and wave monsters laid over the shipped tables (monsters, skills and statuses stay shipped).
 //  901: wave 1 = monsters 2, 2 (row 0) and 12 (row 1); wave 2 = boss 18 (row 1); wave 3 = monster 10 (row 2).
@@ -109,8 +101,7 @@ protected:
         engine::sys::fixRandom(424242);
         engine::sys::fixClock(1700000000);
         engine::FileUtils::getInstance().setAssetRoots({GEMWALL_ASSET_ROOT});
-        ASSERT_TRUE(pool()->loadTablesFromXml(
-            readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str()));
+        ASSERT_TRUE(pool()->loadTablesFromXml(test_support::shippedDataText().c_str()));
         ASSERT_TRUE(pool()->loadTablesFromXml(kFixtureTables));
         m_logId = engine::addLogListener([this](const std::string& line) { m_log.push_back(line); });
     }
