@@ -20,6 +20,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BoardSandbox.h"
+#include "ui/layer/board/BoardTestAccess.h"
 #include "ui/scene/FightScene.h"
 
 namespace {
@@ -60,7 +61,7 @@ const std::vector<std::string> kFullOfLines = {"1 1 1 2 2 2", "3 3 3 4 4 4", "1 
 std::map<GemCellRemoveType, std::vector<GemCellEx*>> bottomRow(BoardLayer* board) {
     std::map<GemCellRemoveType, std::vector<GemCellEx*>> removed;
     for (int column = 0; column < 3; ++column) {
-        if (GemCellEx* gem = board->board(0, column)) {
+        if (GemCellEx* gem = board->safeGetCell(0, column)) {
             removed[REMOVE_NORMAL_USER].push_back(gem);
         }
     }
@@ -103,10 +104,10 @@ void BM_BusiestFightFrame(benchmark::State& state) {
             }
             fight->onGemExplode(bottomRow(board), 30 - fight->getBulletsInFlight());
         }
-        if (!board->m_bRemovingGem) {
+        if (!board->isRemovingGem()) {
             // Every row a pair of lines: the whole board goes in one pass, then falls and refills.
             setBoardFromTokens(board, kFullOfLines, nullptr);
-            board->removeAll();
+            BoardLayer::TestAccess::removeAll(*board);
         }
         gold += 1000;
         fight->getTopLayer()->setUserGold(gold);
@@ -122,7 +123,7 @@ void BM_BusiestFightFrame(benchmark::State& state) {
         keepBusy();
         engine::Director::getInstance().mainLoop(1.0f / 60);
         maxCalls = std::max(maxCalls, backend.lastDrawCalls());
-        removingFrames += board->m_bRemovingGem ? 1 : 0;
+        removingFrames += board->isRemovingGem() ? 1 : 0;
     }
     state.counters["board_removing_share"] = removingFrames / static_cast<double>(state.iterations());
     state.counters["monsters"] = static_cast<double>(field->getMonsterNodes().size());

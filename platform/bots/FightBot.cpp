@@ -96,18 +96,18 @@ void FightBot::update(FightScene* fight, float dt) {
 
 bool FightBot::playBoard(FightScene* fight) {
     BoardLayer* board = fight->getBoardLayer();
-    if (board == nullptr || board->m_bMineralRising || !board->enableExchange()) {
+    if (board == nullptr || board->isMineralRising() || !board->enableExchange()) {
         m_fNoMoveSeconds = 0;
         return false;
     }
-    if (board->m_pSelectedGem != nullptr) {
+    if (board->selectedGem() != nullptr) {
         // A gem left selected (by an earlier press that did not swap): pressing it again lets it go.
-        tap(screenCentre(board->m_pSelectedGem));
+        tap(screenCentre(board->selectedGem()));
         return false;
     }
     std::vector<const board::GemCellState*> cells(board::kCells, nullptr);
     for (int i = 0; i < board::kCells; ++i) {
-        cells[i] = board->m_cells[i];
+        cells[i] = board->cells()[i];
     }
     const board::BoardModel model = modelFromCells(cells.data());
     BotMove move;
@@ -209,7 +209,7 @@ bool FightBot::useProp(FightScene* fight) {
         }
     }
     // The mushroom pays off on a still board with a crowd to hit: the hypercube it makes clears a colour.
-    if (field.fighting >= 4 && board->enableExchange() && !board->m_bMineralRising) {
+    if (field.fighting >= 4 && board->enableExchange() && !board->isMineralRising()) {
         if (const PropButton* button = ready(4)) {
             tap(screenCentre(button));
             ++m_nPropTaps;

@@ -73,12 +73,12 @@ json boardJson(const BoardLayer* board) {
         hint.push_back(cell(static_cast<int>(marker->getPositionY() / board::kCellSize),
                             static_cast<int>(marker->getPositionX() / board::kCellSize)));
     }
-    const GemCellEx* selected = board->m_pSelectedGem;
+    const GemCellEx* selected = board->selectedGem();
     json out;
     out["rows"] = rows;
     out["selected"] = selected != nullptr ? cell(selected->m_nRow, selected->m_nColumn) : json(nullptr);
-    out["combo"] = board->m_nCombo;
-    out["removing"] = board->m_bRemovingGem;
+    out["combo"] = board->comboCount();
+    out["removing"] = board->isRemovingGem();
     out["hint"] = hint;
     return out;
 }

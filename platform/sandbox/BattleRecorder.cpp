@@ -150,8 +150,8 @@ BattleRecorder* BattleRecorder::create() {
 BattleRecorder::~BattleRecorder() {
     // The scene is going away and the inner delegates may already be gone with it: a layer that still reports
     // to this node (only possible when someone else holds it) is left without a delegate.
-    if (m_pBoard && m_pBoard->m_pDelegate == &m_board) {
-        m_pBoard->m_pDelegate = nullptr;
+    if (m_pBoard && m_pBoard->getDelegate() == &m_board) {
+        m_pBoard->setDelegate(nullptr);
     }
     if (m_pField && m_pField->getDelegate() == &m_field) {
         m_pField->setDelegate(nullptr);
@@ -171,8 +171,8 @@ void BattleRecorder::onExit() {
 }
 
 void BattleRecorder::releaseBoard() {
-    if (m_pBoard && m_pBoard->m_pDelegate == &m_board) {
-        m_pBoard->m_pDelegate = m_board.m_pInner;
+    if (m_pBoard && m_pBoard->getDelegate() == &m_board) {
+        m_pBoard->setDelegate(m_board.m_pInner);
     }
     m_pBoard.reset();
     m_board.m_pInner = nullptr;
@@ -198,10 +198,10 @@ void BattleRecorder::sync() {
     if (board != m_pBoard.get()) {
         releaseBoard();
     }
-    if (board != nullptr && board->m_pDelegate != &m_board && board->m_pDelegate != nullptr) {
+    if (board != nullptr && board->getDelegate() != &m_board && board->getDelegate() != nullptr) {
         m_pBoard.reset(board);
-        m_board.m_pInner = board->m_pDelegate;
-        board->m_pDelegate = &m_board;
+        m_board.m_pInner = board->getDelegate();
+        board->setDelegate(&m_board);
     }
 
     if (field != m_pField.get()) {

@@ -3,6 +3,7 @@
 
 #include "sandbox/BattleInspect.h"
 #include "ui/layer/board/BoardModel.h"
+#include "ui/layer/board/BoardTestAccess.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool BoardSandboxScene::init(int gemKinds, bool mineral) {
         return false;
     }
     m_pBoard->setPosition(405, 30);
-    m_pBoard->m_pDelegate = &m_delegate;
+    m_pBoard->setDelegate(&m_delegate);
     m_delegate.m_pBoard = m_pBoard;
     addChild(m_pBoard);
     m_pBoard->start();
@@ -57,7 +58,7 @@ bool BoardSandboxScene::init(int gemKinds, bool mineral) {
 BoardSandboxScene::~BoardSandboxScene() {
     // The board may outlive the scene for a moment (autorelease); it must not call a dead delegate.
     if (m_pBoard != nullptr) {
-        m_pBoard->m_pDelegate = nullptr;
+        m_pBoard->setDelegate(nullptr);
     }
 }
 
@@ -79,11 +80,9 @@ bool setBoardFromTokens(BoardLayer* board, const std::vector<std::string>& rows,
         return false;
     }
     board->hideHint();
-    board->deselectCurrentGem();
+    BoardLayer::TestAccess::deselect(*board);
     for (int i = 0; i < board::kCells; ++i) {
-        GemCellEx* old = board->m_cells[i];
-        board->m_cells[i] = nullptr;
-        board->removeCell(old);
+        BoardLayer::TestAccess::clearSlot(*board, i);
         const board::CellToken& token = cells[i];
         if (token.empty) {
             continue;
@@ -91,24 +90,25 @@ bool setBoardFromTokens(BoardLayer* board, const std::vector<std::string>& rows,
         const int row = i / board::kColumns, column = i % board::kColumns;
         GemCellEx* cell = nullptr;
         if (board::isMineralType(token.type)) {
-            cell = board->makeMineralBlock(token.type);
+            cell = BoardLayer::TestAccess::makeMineralBlock(*board, token.type);
             if (cell != nullptr) {
                 board->addChild(cell);
             }
         } else {
             // A hypercube starts as a gem and takes type 0 with its decoration.
-            cell = board->makeGem(token.modifier == MODIFIER_HYPERCUBE ? ELE_GEM_1 : token.type);
+            cell = BoardLayer::TestAccess::makeGem(*board, token.modifier == MODIFIER_HYPERCUBE ? ELE_GEM_1
+                                                                                                : token.type);
         }
         if (cell == nullptr) {
             continue;
         }
         cell->setPosition(board->getGemPosition(row, column));
-        board->setCell(row, column, cell, false);
+        BoardLayer::TestAccess::setCell(*board, row, column, cell);
         cell->m_nModifier = token.modifier;
         cell->updateTex();
     }
     // A new board deserves a new look for moves.
-    board->m_bImmobile = false;
+    BoardLayer::TestAccess::setImmobile(*board, false);
     return true;
 }
 

@@ -27,11 +27,6 @@ protected:
         m_sprite->onEnter();
     }
 
-    void TearDown() override {
-        ActionTest::TearDown();
-        SpriteFrameCache::getInstance().removeAll();
-    }
-
     SpriteFrame* shown() const { return m_sprite->getSpriteFrame(); }
 
     std::vector<RefPtr<SpriteFrame>> m_frames; ///< frames 0..3; the sprite starts on frame 3

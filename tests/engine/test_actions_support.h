@@ -8,19 +8,17 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "support/fresh_engine.h"
 
 namespace actions_test {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public test_support::FreshEngineTest {
 protected:
-    void SetUp() override { engine::setLogEcho(false); }
-
-    void TearDown() override {
-        engine::ActionManager::getInstance().removeAllActions();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::setLogEcho(true);
+    void SetUp() override {
+        FreshEngineTest::SetUp();
+        engine::setLogEcho(false);
     }
 
     // A node that behaves as on the running scene, so its actions are not held back.

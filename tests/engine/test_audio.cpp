@@ -17,6 +17,7 @@
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "support/fresh_engine.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -47,9 +48,10 @@ void writeWav(const fs::path& path, uint32_t samples) {
 }
 
 // A temporary asset root with two playable sounds and one file that is not a sound; the log is captured.
-class AudioTest : public ::testing::Test {
+class AudioTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
+        FreshEngineTest::SetUp();
         char pattern[] = "/tmp/gemwall-audio-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
@@ -57,9 +59,7 @@ protected:
         writeWav(m_root / "sounds" / "hit.wav", 4410);
         writeWav(m_root / "sounds" / "theme.wav", 22050);
         std::ofstream(m_root / "sounds" / "broken.wav") << "this is not a sound";
-        FileUtils::getInstance().resetForTests();
         FileUtils::getInstance().setAssetRoots({m_root.string()});
-        SimpleAudio::getInstance().resetLoggedNames();
         const char* driver = std::getenv("SDL_AUDIODRIVER");
         m_hadDriver = driver != nullptr;
         m_driver = driver ? driver : "";
@@ -68,11 +68,7 @@ protected:
 
     void TearDown() override {
         removeLogListener(m_listener);
-        SimpleAudio::getInstance().setBackend(std::make_unique<JournalAudioBackend>());
-        SimpleAudio::getInstance().takeJournal();
-        SimpleAudio::getInstance().setBackgroundMusicVolume(1.0f);
-        SimpleAudio::getInstance().setEffectsVolume(1.0f);
-        FileUtils::getInstance().resetForTests();
+        FreshEngineTest::TearDown();
         if (m_hadDriver) {
             setenv("SDL_AUDIODRIVER", m_driver.c_str(), 1);
         } else {

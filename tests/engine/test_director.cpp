@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_engine.h"
 
 using namespace engine;
 
@@ -108,13 +109,12 @@ private:
     Log* m_log;
 };
 
-class DirectorTest : public ::testing::Test {
+class DirectorTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
-        director().reset();
+        FreshEngineTest::SetUp();
         director().setRenderBackend(&m_backend);
     }
-    void TearDown() override { director().reset(); }
     static Director& director() { return Director::getInstance(); }
     static void frames(int n) {
         for (int i = 0; i < n; ++i) {

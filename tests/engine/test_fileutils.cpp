@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
+#include "support/fresh_engine.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -21,9 +22,10 @@ using engine_test::writeFile;
 namespace {
 
 // A temporary folder holding an asset root "root" (with an "iphone" sub-folder) and a secret file beside it.
-class FileUtilsTest : public ::testing::Test {
+class FileUtilsTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
+        FreshEngineTest::SetUp();
         m_tmp = std::make_unique<TempDir>("files");
         ASSERT_TRUE(m_tmp->ok());
         base = m_tmp->path();
@@ -35,12 +37,11 @@ protected:
         writeFile(root / "exit" / "bg (1) x.jpg", "jpeg");
         writeFile(root / "sounds" / "hit.mp3", "mp3");
         writeFile(base / "secret.txt", "secret");
-        files().resetForTests();
         files().setAssetRoots({root.string()});
         files().setSearchPaths({"iphone"});
     }
     void TearDown() override {
-        files().resetForTests();
+        FreshEngineTest::TearDown();
         m_tmp.reset();
     }
     static FileUtils& files() { return FileUtils::getInstance(); }

@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/FramePacer.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_engine.h"
 
 using namespace engine;
 
@@ -211,15 +212,11 @@ TEST(VsyncWatch, AFastDisplayWithVsyncIsJudgedByItsOwnRefresh) {
 
 // ---- The Director in fixed ticks ----
 
-class FixedTicks : public ::testing::Test {
+class FixedTicks : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
-        Director::getInstance().reset();
+        FreshEngineTest::SetUp();
         Director::getInstance().setRenderBackend(&backend);
-    }
-    void TearDown() override {
-        Director::getInstance().reset();
-        sys::useSystem();
     }
     // Runs frames of `frameSeconds` real time for `seconds` through the accumulator, as the window does.
     void play(double frameSeconds, double seconds, TickAccumulator& ticks) {

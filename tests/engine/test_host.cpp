@@ -10,6 +10,7 @@
 #include "engine/host/DesktopHost.h"
 #include "engine/host/HostBridge.h"
 #include "engine/host/JournalHost.h"
+#include "support/fresh_engine.h"
 
 using namespace engine;
 
@@ -18,14 +19,14 @@ namespace {
 constexpr const char* kClass = "com/quornlab/zandrik/TopActivity";
 
 // Installs a fresh journal host for the test and puts one back afterwards.
-class HostBridgeTest : public ::testing::Test {
+class HostBridgeTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
+        FreshEngineTest::SetUp();
         auto journal = std::make_unique<JournalHost>();
         m_journal = journal.get();
         HostBridge::getInstance().setBackend(std::move(journal));
     }
-    void TearDown() override { HostBridge::getInstance().setBackend(std::make_unique<JournalHost>()); }
 
     JournalHost* m_journal = nullptr; ///< the installed journal
 };

@@ -14,6 +14,7 @@
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/io/XmlText.h"
+#include "support/fresh_engine.h"
 #include "support/guarded_text.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -237,9 +238,10 @@ TEST(Plist, AcceptsABareDictionaryRoot) {
     EXPECT_EQ(root->getInt("k"), 3);
 }
 
-class PlistFileTest : public ::testing::Test {
+class PlistFileTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
+        FreshEngineTest::SetUp();
         m_tmp = std::make_unique<TempDir>("plist");
         ASSERT_TRUE(m_tmp->ok());
         base = m_tmp->path();
@@ -247,12 +249,11 @@ protected:
         std::ofstream(base / "root" / "iphone" / "fire.plist") << kSheet;
         std::ofstream(base / "root" / "broken.plist") << "<plist><dict>";
         std::ofstream(base / "outside.plist") << kSheet;
-        engine::FileUtils::getInstance().resetForTests();
         engine::FileUtils::getInstance().setAssetRoots({(base / "root").string()});
         engine::FileUtils::getInstance().setSearchPaths({"iphone"});
     }
     void TearDown() override {
-        engine::FileUtils::getInstance().resetForTests();
+        FreshEngineTest::TearDown();
         m_tmp.reset();
     }
     std::unique_ptr<TempDir> m_tmp; // owns the temporary folder

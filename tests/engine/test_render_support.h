@@ -20,6 +20,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
+#include "support/fresh_engine.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -59,22 +60,17 @@ inline engine::DrawList visit(engine::Node* root) {
 }
 
 // A fresh asset root in a temporary folder; caches are emptied before and after each test.
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
+        FreshEngineTest::SetUp();
         m_tmp = std::make_unique<engine_test::TempDir>("render");
         ASSERT_TRUE(m_tmp->ok());
         root = m_tmp->path();
-        engine::FileUtils::getInstance().resetForTests();
         engine::FileUtils::getInstance().setAssetRoots({root.string()});
-        engine::TextureCache::getInstance().removeAll();
-        engine::SpriteFrameCache::getInstance().removeAll();
     }
     void TearDown() override {
-        engine::AutoreleasePool::getInstance().drain();
-        engine::SpriteFrameCache::getInstance().removeAll();
-        engine::TextureCache::getInstance().removeAll();
-        engine::FileUtils::getInstance().resetForTests();
+        FreshEngineTest::TearDown();
         m_tmp.reset();
     }
     void writeText(const std::string& name, const std::string& text) const {

@@ -21,6 +21,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "support/fresh_engine.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -86,17 +87,17 @@ int pageSizeOf(const fs::path& path) {
     return size == 1 ? 65536 : size;
 }
 
-class StoreTest : public ::testing::Test {
+class StoreTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
+        FreshEngineTest::SetUp();
         m_tmp = std::make_unique<TempDir>("store");
         ASSERT_TRUE(m_tmp->ok());
         dir = m_tmp->path();
         path = (dir / "store.db").string();
-        store().resetForTests();
     }
     void TearDown() override {
-        store().resetForTests();
+        FreshEngineTest::TearDown();
         m_tmp.reset();
     }
     static UserDefault& store() { return UserDefault::getInstance(); }

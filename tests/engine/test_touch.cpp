@@ -18,6 +18,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_engine.h"
 #include "support/running_scene.h"
 
 using namespace engine;
@@ -57,11 +58,8 @@ private:
     bool m_claims;
 };
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public test_support::FreshEngineTest {
 protected:
-    void SetUp() override { Director::getInstance().reset(); }
-    void TearDown() override { Director::getInstance().reset(); }
-
     Recorder& add(const std::string& name, int priority, bool swallows, bool claims) {
         m_recorders.push_back(std::make_unique<Recorder>(m_log, name, claims));
         TouchDispatcher::getInstance().addTargetedDelegate(m_recorders.back().get(), priority, swallows);
@@ -257,10 +255,8 @@ private:
     std::string m_name;
 };
 
-class KeypadTest : public ::testing::Test {
+class KeypadTest : public test_support::FreshEngineTest {
 protected:
-    void SetUp() override { Director::getInstance().reset(); }
-    void TearDown() override { Director::getInstance().reset(); }
     Log m_log;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_engine.h"
 
 namespace ui_test {
 
@@ -30,17 +31,12 @@ inline engine::Sprite* box(float w, float h) {
 }
 
 // A fresh director with one running scene; everything is dropped after the test.
-class UiFixture : public ::testing::Test {
+class UiFixture : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
-        engine::Director::getInstance().reset();
+        FreshEngineTest::SetUp();
         scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(scene);
-    }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::TextureCache::getInstance().removeAll();
-        engine::AutoreleasePool::getInstance().drain();
     }
 
     static engine::TouchDispatcher& touches() { return engine::TouchDispatcher::getInstance(); }

@@ -48,7 +48,7 @@ public:
     }
     ~StandInFight() override {
         if (m_pBoard != nullptr) {
-            m_pBoard->m_pDelegate = nullptr;
+            m_pBoard->setDelegate(nullptr);
         }
         if (m_pField != nullptr) {
             m_pField->setDelegate(nullptr);
@@ -71,7 +71,7 @@ public:
         }
         m_pBoard = BoardLayer::create(5, false);
         m_pBoard->setPosition(405, 30);
-        m_pBoard->m_pDelegate = this;
+        m_pBoard->setDelegate(this);
         addChild(m_pBoard);
         m_pBoard->start();
     }
@@ -182,7 +182,7 @@ TEST_F(BattleRecorderTest, AFightThatBuildsItsLayersOnEnteringIsRecordedAndStill
     EXPECT_EQ(fight->m_pBoard, nullptr);
     engine::Director::getInstance().runWithScene(scene);
     ASSERT_NE(fight->m_pBoard, nullptr);
-    EXPECT_EQ(fight->m_pBoard->m_pDelegate, &recorder->board());
+    EXPECT_EQ(fight->m_pBoard->getDelegate(), &recorder->board());
     EXPECT_EQ(recorder->board().m_pInner, fight);
     EXPECT_EQ(fight->m_pField->getDelegate(), &recorder->field());
     EXPECT_EQ(recorder->field().m_pInner, fight);
@@ -207,14 +207,14 @@ TEST_F(BattleRecorderTest, ALayerReplacedOrGivenAnotherDelegateIsWrappedAgainAnd
     engine::Director::getInstance().runWithScene(scene);
     BattleRecorder* recorder = installBattleRecorder(scene);
     ASSERT_NE(recorder, nullptr);
-    ASSERT_EQ(fight->m_pBoard->m_pDelegate, &recorder->board())
+    ASSERT_EQ(fight->m_pBoard->getDelegate(), &recorder->board())
         << "added to a running scene, it wraps at once";
 
     const engine::RefPtr<BoardLayer> old(fight->m_pBoard);
     fight->rebuildBoard();
     recorder->sync();
-    EXPECT_EQ(fight->m_pBoard->m_pDelegate, &recorder->board());
-    EXPECT_EQ(old->m_pDelegate, fight) << "the replaced board reports to its owner again";
+    EXPECT_EQ(fight->m_pBoard->getDelegate(), &recorder->board());
+    EXPECT_EQ(old->getDelegate(), fight) << "the replaced board reports to its owner again";
 
     // An owner that sets another delegate gets the recorder in front of that one.
     RecordingMonsterDelegate other;
@@ -241,13 +241,13 @@ TEST_F(BattleRecorderTest, LeavingTheStageGivesEachLayerItsOwnDelegateBack) {
     engine::Director::getInstance().replaceScene(engine::Scene::create());
     frames(2);
     ASSERT_FALSE(old->isRunning());
-    EXPECT_EQ(board->m_pDelegate, fight);
+    EXPECT_EQ(board->getDelegate(), fight);
     EXPECT_EQ(field->getDelegate(), fight);
 
     // The scene, its fight and its recorder go; the layers held here outlive them and report to nobody.
     old.reset();
     engine::AutoreleasePool::getInstance().drain();
-    EXPECT_EQ(board->m_pDelegate, nullptr);
+    EXPECT_EQ(board->getDelegate(), nullptr);
     EXPECT_EQ(field->getDelegate(), nullptr);
 }
 

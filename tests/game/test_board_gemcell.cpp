@@ -9,6 +9,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_world.h"
 #include "ui/sprite/GemCellEx.h"
 
 namespace {
@@ -24,16 +25,11 @@ public:
     std::vector<std::string> m_events; ///< what the gem reported
 };
 
-class GemCellTest : public ::testing::Test {
+class GemCellTest : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
-        engine::Director::getInstance().reset();
-    }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::setLogEcho(true);
     }
 };
 

@@ -17,8 +17,10 @@
 #include "sandbox/BattleInspect.h"
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/BoardSandbox.h"
+#include "support/fresh_world.h"
 #include "test_board_fixtures.h"
 #include "ui/layer/BoardLayer.h"
+#include "ui/layer/board/BoardTestAccess.h"
 
 using boardtest::Put;
 using Events = std::vector<std::string>;
@@ -48,19 +50,13 @@ std::string join(const Events& events) {
     return text;
 }
 
-class BoardLayerTest : public ::testing::Test {
+class BoardLayerTest : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
-        engine::Director::getInstance().reset();
         engine::sys::fixRandom(20240601);
         engine::sys::fixClock(1700000000);
-    }
-
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::setLogEcho(true);
     }
 
     // The sandbox scene on stage, its fresh board fallen in, its events so far forgotten.
@@ -78,7 +74,7 @@ protected:
     void setBoard(const std::vector<Put>& puts) {
         std::string error;
         ASSERT_TRUE(setBoardFromTokens(m_board, boardtest::boardRows(puts), &error)) << error;
-        m_board->m_fUserRestTime = 0;
+        m_board->resetUserRestTime();
     }
 
     void frames(int n) {
@@ -161,7 +157,7 @@ TEST_F(BoardLayerTest, AFreshBoardHasNoLineAndAtLeastFiveColours) {
             engine::sys::fixClock(1700000000 + seed);
             BoardLayer* layer = BoardLayer::create(c.gemTypeCount, false);
             ASSERT_NE(layer, nullptr);
-            layer->newGame();
+            BoardLayer::TestAccess::newGame(*layer);
             std::vector<int> seen(8, 0);
             for (int i = 0; i < board::kCells; ++i) {
                 const GemCellEx* cell = layer->safeGetCell(static_cast<unsigned>(i));
@@ -171,7 +167,8 @@ TEST_F(BoardLayerTest, AFreshBoardHasNoLineAndAtLeastFiveColours) {
                 seen[cell->m_eleType] = 1;
                 EXPECT_EQ(cell->getPositionY(), 72 * (14 - cell->m_nRow)) << "starts above the board";
             }
-            EXPECT_FALSE(layer->findCombo()) << "count " << c.gemTypeCount << " seed " << seed;
+            EXPECT_FALSE(BoardLayer::TestAccess::findCombo(*layer))
+                << "count " << c.gemTypeCount << " seed " << seed;
             EXPECT_GT(std::count(seen.begin(), seen.end(), 1), c.gemTypeCount == 3 ? 3 : 1)
                 << "a count below five still plays five colours";
         }
@@ -210,8 +207,8 @@ TEST_F(BoardLayerTest, TappingOrDraggingANeighbourSwapsAndReportsThePass) {
         EXPECT_TRUE(events().empty()) << name << ": the swap takes 0.2 s";
         frames(3);
         EXPECT_EQ(events(), (Events{"onCombo 1", "onGemExplode 0:3 x1"})) << name;
-        EXPECT_TRUE(m_board->m_bRemovingGem);
-        EXPECT_TRUE(m_board->m_bUserSwapCombo);
+        EXPECT_TRUE(m_board->isRemovingGem());
+        EXPECT_TRUE(BoardLayer::TestAccess::userSwapCombo(*m_board));
         TearDown();
         SetUp();
     }
@@ -262,7 +259,7 @@ TEST_F(BoardLayerTest, ASwapWithoutALineBouncesBackIn055SecondsAndRefusesInputMe
     EXPECT_EQ(m_board->safeGetCell(3, 3)->getPosition(), m_board->getGemPosition(3, 3));
     EXPECT_EQ(dump()["rows"], before) << "the grid is unchanged";
     EXPECT_TRUE(events().empty()) << "no combo";
-    EXPECT_FALSE(m_board->m_bUserSwapCombo);
+    EXPECT_FALSE(BoardLayer::TestAccess::userSwapCombo(*m_board));
 }
 
 TEST_F(BoardLayerTest, CascadesRaiseTheComboCountWhichResetsTwoSecondsAfterTheLastPass) {
@@ -284,15 +281,15 @@ TEST_F(BoardLayerTest, CascadesRaiseTheComboCountWhichResetsTwoSecondsAfterTheLa
     EXPECT_TRUE(startsWith(next, {"onCombo 2", "onGemExplode 4:3 x1"})) << join(next);
 
     // Let every cascade end, then two more seconds: the count starts again.
-    for (int i = 0; i < 600 && (m_board->m_bRemovingGem || !m_board->enableExchange()); ++i) {
+    for (int i = 0; i < 600 && (m_board->isRemovingGem() || !m_board->enableExchange()); ++i) {
         frames(1);
     }
-    EXPECT_GT(m_board->m_nCombo, 1);
-    const double sinceLastPass = m_board->m_fComboDeltaTime;
+    EXPECT_GT(m_board->comboCount(), 1);
+    const double sinceLastPass = BoardLayer::TestAccess::comboDeltaTime(*m_board);
     seconds(2.0 - sinceLastPass - 0.05);
-    EXPECT_GT(m_board->m_nCombo, 1);
+    EXPECT_GT(m_board->comboCount(), 1);
     seconds(0.1);
-    EXPECT_EQ(m_board->m_nCombo, 0);
+    EXPECT_EQ(m_board->comboCount(), 0);
 }
 
 TEST_F(BoardLayerTest, EachKindOfPassReportsItsEventsInOrder) {
@@ -393,9 +390,10 @@ TEST_F(BoardLayerTest, TheHintMarksTheGemToMoveAndItsPartnersOrAHypercubeAlone) 
     setBoard({{6, 5, "H"}});
     m_board->showHint();
     EXPECT_EQ(dump()["hint"], nlohmann::json::parse("[[6,5]]"));
-    EXPECT_FALSE(m_board->m_bHintPair);
+    EXPECT_FALSE(BoardLayer::TestAccess::hintPair(*m_board));
     m_board->hideHint();
-    EXPECT_TRUE(m_board->m_bHintPair) << "hiding a shown main marker brings the partners back";
+    EXPECT_TRUE(BoardLayer::TestAccess::hintPair(*m_board))
+        << "hiding a shown main marker brings the partners back";
 
     setBoard({});
     m_board->showHint();
@@ -424,7 +422,7 @@ TEST_F(BoardLayerTest, ABoardWithoutMovesIsReportedOnceAndTheSandboxRefreshesIt)
     setBoard({});
     frames(1);
     EXPECT_EQ(events(), (Events{"onBoardImmobile"}));
-    EXPECT_FALSE(m_board->m_bImmobile) << "refresh clears the flag";
+    EXPECT_FALSE(m_board->isImmobile()) << "refresh clears the flag";
     EXPECT_NE(dump()["rows"], nlohmann::json(boardtest::boardRows({}))) << "a new board";
     frames(25);
     EXPECT_TRUE(without(events(), "onUserHaveRemoveGemPassTime").empty()) << "the new board is still falling";
@@ -449,9 +447,9 @@ TEST_F(BoardLayerTest, TheIdleEventComesEverySevenSeconds) {
 TEST_F(BoardLayerTest, TheMushroomTurnsOnePlainGemIntoAHypercubeAndGivesUpOnABoardWithout) {
     open();
     setBoard({});
-    m_board->m_bImmobile = true;
+    BoardLayer::TestAccess::setImmobile(*m_board, true);
     m_board->randConvertToMushroom();
-    EXPECT_FALSE(m_board->m_bImmobile);
+    EXPECT_FALSE(m_board->isImmobile());
     int cubes = 0;
     for (int i = 0; i < board::kCells; ++i) {
         cubes += m_board->safeGetCell(static_cast<unsigned>(i))->m_nModifier == MODIFIER_HYPERCUBE ? 1 : 0;
@@ -494,18 +492,18 @@ TEST_F(BoardLayerTest, MineralsRiseEveryTwentySecondsBehindAnInputLock) {
     open(true);
     const std::string blocks = row(0);
     frames(1164 - 40); // 19.4 s since the start
-    EXPECT_FALSE(m_board->m_bMineralRising);
+    EXPECT_FALSE(m_board->isMineralRising());
     frames(12); // 19.6 s
-    EXPECT_TRUE(m_board->m_bMineralRising);
+    EXPECT_TRUE(m_board->isMineralRising());
     tap(3, 3);
     EXPECT_EQ(selected(), nullptr) << "the lock refuses touches";
     EXPECT_EQ(row(1).find_first_of("stg"), std::string::npos) << "not risen yet";
     frames(26); // 20.03 s
     EXPECT_EQ(row(1), blocks) << "the old bottom row moved up";
     EXPECT_EQ(row(0).find_first_of("123457H"), std::string::npos);
-    EXPECT_TRUE(m_board->m_bMineralRising) << "locked while the board moves up";
+    EXPECT_TRUE(m_board->isMineralRising()) << "locked while the board moves up";
     frames(32);
-    EXPECT_FALSE(m_board->m_bMineralRising);
+    EXPECT_FALSE(m_board->isMineralRising());
 
     // Without mineral mode nothing rises.
     TearDown();
@@ -526,17 +524,17 @@ TEST_F(BoardLayerTest, ARiseWaitsForTheRunningPass) {
     tap(3, 2);
     tap(3, 3);
     frames(45); // 20.05 s: the pass is running
-    ASSERT_TRUE(m_board->m_bRemovingGem);
+    ASSERT_TRUE(m_board->isRemovingGem());
     EXPECT_EQ(row(1).find_first_of("s"), std::string::npos) << "no rise during the pass";
-    EXPECT_FALSE(m_board->m_bMineralRising) << "nor its lock";
+    EXPECT_FALSE(m_board->isMineralRising()) << "nor its lock";
     int waited = 0;
-    while (m_board->m_bRemovingGem && waited < 600) {
+    while (m_board->isRemovingGem() && waited < 600) {
         frames(1);
         ++waited;
     }
-    ASSERT_FALSE(m_board->m_bRemovingGem);
+    ASSERT_FALSE(m_board->isRemovingGem());
     EXPECT_EQ(row(1), "s s s s s s") << "the rise came in the frame the pass ended";
-    EXPECT_TRUE(m_board->m_bMineralRising);
+    EXPECT_TRUE(m_board->isMineralRising());
 }
 
 TEST_F(BoardLayerTest, GoldFromABrokenBlockReachesItsTargetAfterItsFlight) {
@@ -568,7 +566,7 @@ TEST_F(BoardLayerTest, ARiseFillsAnEmptySlotBeforePushing) {
     setBoard({{3, 3, "."}});
     std::vector<std::string> lines;
     const int listener = engine::addLogListener([&](const std::string& line) { lines.push_back(line); });
-    m_board->boardAddMineral();
+    BoardLayer::TestAccess::boardAddMineral(*m_board);
     engine::removeLogListener(listener);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "gem == NULL"), 1);
     for (int r = 0; r < board::kRows; ++r) {

@@ -10,6 +10,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_world.h"
 #include "ui/layer/BaseLayer.h"
 #include "ui/sprite/Button.h"
 
@@ -40,18 +41,13 @@ public:
     int m_began = 0; ///< touches that reached the floor
 };
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
-        engine::Director::getInstance().reset();
         m_scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(m_scene);
-    }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        engine::setLogEcho(true);
     }
 
     // A 100 x 40 button whose lower-left corner is at (100, 100) of the screen.

@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/MessageBox.h"
 #include "engine/io/UserDefault.h"
+#include "support/fresh_world.h"
 #include "support/guarded_text.h"
 
 namespace {
@@ -56,11 +57,9 @@ struct Recorder {
     int listener = 0;               ///< log listener id
 };
 
-// A store of its own (the singleton is left alone) over an empty in-memory key-value store.
-class DataPoolFrame : public ::testing::Test {
+// A store of its own (the singleton is left alone) over an empty in-memory key-value store, in a fresh world.
+class DataPoolFrame : public test_support::FreshWorldTest {
 protected:
-    void SetUp() override { engine::UserDefault::getInstance().resetForTests(); }
-    void TearDown() override { engine::UserDefault::getInstance().resetForTests(); }
     DataPool pool;
 };
 

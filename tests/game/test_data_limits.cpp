@@ -13,20 +13,14 @@
 #include "datapool/LevelRules.h"
 #include "datapool/MonsterData.h"
 #include "engine/base/Log.h"
+#include "support/shipped_data.h"
 #include "ui/rules/MonsterRules.h"
 
 namespace {
 
-std::string shippedData() {
-    std::ifstream in(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The shipped document with the first `attribute` inside the table element `table` set to `value`.
 std::string withValue(const std::string& table, const std::string& attribute, const std::string& value) {
-    std::string doc = shippedData();
+    std::string doc = test_support::shippedDataText();
     const size_t tableAt = doc.find("<" + table + ">");
     const size_t at = doc.find(" " + attribute + "=\"", tableAt);
     EXPECT_NE(tableAt, std::string::npos) << table;
@@ -61,7 +55,8 @@ TEST(DataLimits, LevelcheckRejectsEveryStoredValueTheGameCannotPlay) {
         {"spriteskill", "recovery", "-50", "range"},
     };
     engine::setLogEcho(false);
-    ASSERT_TRUE(checkLevelData(shippedData(), nullptr, nullptr).empty()) << "the shipped data passes";
+    ASSERT_TRUE(checkLevelData(test_support::shippedDataText(), nullptr, nullptr).empty())
+        << "the shipped data passes";
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(std::string(c.table) + " " + c.attribute + "=" + c.value);
         const std::vector<LevelProblem> problems =

@@ -8,17 +8,18 @@
 
 #include "datapool/DataPool.h"
 #include "engine/base/Sys.h"
+#include "support/fresh_world.h"
 
 namespace {
 
 // A fresh store (the generator's state starts as at process start) with a fixed random seam and wall clock.
-class EndlessWaves : public ::testing::Test {
+class EndlessWaves : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::sys::fixRandom(7);
         engine::sys::fixClock(1700000000);
     }
-    void TearDown() override { engine::sys::useSystem(); }
 
     // One batch the way the monster layer asks for it: monsters first, then the waves.
     std::vector<ConfigCopyWaveItem*> nextBatch(float startTime = 0) {

@@ -29,6 +29,7 @@
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SoundManager.h"
 #include "support/frame_steps.h"
+#include "support/shipped_data.h"
 #include "test_lifecycle_support.h"
 #include "ui/scene/FightScene.h"
 #include "ui/scene/SceneSheets.h"
@@ -36,7 +37,7 @@
 namespace fighttest {
 
 // Copies of our own added to the shipped tables (everything else stays shipped):
-//  951: one wave of one monster 2 (30 hit points) in row 1, due 2 s into the fight.
+//  951: one wave of one monster 2 (the shipped row: monsterRow(2)) in row 1, due 2 s into the fight.
 //  952: one wave of monster 2 in row 0 and boss 18 in row 2.
 //  953: one wave of three monsters 2 in rows 0, 1, 2.
 struct AddedRows {
@@ -63,10 +64,7 @@ inline const AddedRows kFightRows[] = {
 
 // The shipped basedata.xml with the rows above added to their tables.
 inline std::string fightTables() {
-    std::ifstream in(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string document = text.str();
+    std::string document = test_support::shippedDataText();
     for (const AddedRows& added : kFightRows) {
         const std::string open = std::string("<") + added.table + ">";
         const size_t at = document.find(open);
@@ -81,6 +79,14 @@ inline DataPool* pool() {
     return DataPool::shareInstance();
 }
 
+// A row of the monster table as loaded (the shipped one unless a test lays its own over it).
+inline const ConfigMonsterItem& monsterRow(unsigned id) {
+    static const ConfigMonsterItem none;
+    const ConfigMonsterItem* row = pool()->m_configMonster.getConfigMonsterItem(id);
+    EXPECT_NE(row, nullptr) << "monster " << id;
+    return row != nullptr ? *row : none;
+}
+
 // The shell's clean engine for each test (a store of the test's own, recording audio and host, fixed random
 // and clock), the shipped game data with the rows above, and the sheets the road loads.
 class FightTest : public shell_test::ShellFixture {
@@ -91,13 +97,6 @@ protected:
         LoadHelper::load();
         ASSERT_TRUE(pool()->loadTablesFromXml(fightTables().c_str()));
         loadSheetsForScene("fight", 1);
-    }
-
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        LoadHelper::load(); // the layer writes wave times into the rows: the shipped tables come back
-        ShellFixture::TearDown();
     }
 
     // Runs a fight of the copy as the hub would push it, and lets it enter the stage.
@@ -134,7 +133,7 @@ protected:
     void removal(GemCellRemoveType type, int count, int multiplier = 1) {
         std::vector<GemCellEx*> gems;
         for (int column = 0; column < count && column < 6; ++column) {
-            gems.push_back(fight()->getBoardLayer()->board(0, column));
+            gems.push_back(fight()->getBoardLayer()->safeGetCell(0, column));
         }
         std::map<GemCellRemoveType, std::vector<GemCellEx*>> removed;
         removed[type] = gems;

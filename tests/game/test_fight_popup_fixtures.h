@@ -12,6 +12,7 @@
 #include "datapool/DataPool.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "support/shipped_data.h"
 #include "test_lifecycle_support.h"
 
 namespace popuptest {
@@ -48,27 +49,15 @@ protected:
         m_scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(m_scene);
     }
-    void TearDown() override {
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        if (m_tablesChanged) {
-            pool()->loadTablesFromXml(shippedTables().c_str());
-        }
-        pool()->m_userData.clear();
-        shell_test::ShellFixture::TearDown();
-    }
 
     // False in fixtures that give their own in-memory frames instead of the asset sheets.
     virtual bool loadSheets() const { return true; }
 
-    static std::string shippedTables() {
-        return readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml");
-    }
+    static std::string shippedTables() { return test_support::shippedDataText(); }
     // Lays tables over the shipped ones (a table in the text replaces the shipped one) and loads the user
     // data from this test's store again.
     void loadTables(const std::string& text) {
         ASSERT_TRUE(pool()->loadTablesFromXml(text.c_str()));
-        m_tablesChanged = text != shippedTables();
         pool()->m_userData.loadUserData();
     }
 
@@ -86,7 +75,6 @@ protected:
     }
 
     engine::Scene* m_scene = nullptr; ///< the running scene the tests add their layers to
-    bool m_tablesChanged = false;     ///< tables other than the shipped ones are loaded
 };
 
 } // namespace popuptest

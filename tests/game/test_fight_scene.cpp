@@ -8,6 +8,7 @@
 #include "engine/input/NotificationCenter.h"
 #include "shell/Leaf.h"
 #include "shell/QelNumber.h"
+#include "ui/layer/board/BoardTestAccess.h"
 
 using fighttest::FightTest;
 using fighttest::pool;
@@ -100,7 +101,7 @@ TEST_F(Fight, ARemovalGivesItsGemsAsEnergyItsTypesScoreAndAVolley) {
 TEST_F(Fight, ThePlayersMultiplierRaisesOnlyTheBulletsOfALineTheSwapMade) {
     start(953);
     untilMonsters();
-    // Three monsters of 30 hit points; 10 damage a bullet: nobody is doomed by six bullets.
+    // Three monsters 2; six bullets, two on each, doom nobody.
     removal(REMOVE_NORMAL_USER, 3, 6);
     EXPECT_EQ(fight()->getBulletsInFlight(), 6);
     seconds(2);
@@ -116,9 +117,12 @@ TEST_F(Fight, BulletsOfLaterSalvosWaitHalfASecondAndEachLandsOnItsTarget) {
     start(951);
     untilMonsters();
     MonsterData* data = monster(0)->getMonsterData();
-    ASSERT_EQ(data->m_nHp, 30);
-    removal(REMOVE_NORMAL_USER, 3); // three bullets of 10, one salvo each
-    EXPECT_EQ(data->m_nPendingHp, 0);
+    const int fullHp = fighttest::monsterRow(2).hp;
+    const int damage = pool()->m_configConst.getConst("GEM_NORMAL_AGGRESSION");
+    const int hpLeft = std::max(0, fullHp - 3 * damage);
+    ASSERT_EQ(data->m_nHp, fullHp);
+    removal(REMOVE_NORMAL_USER, 3); // three bullets, one salvo each
+    EXPECT_EQ(data->m_nPendingHp, hpLeft);
     EXPECT_EQ(fight()->getBulletsInFlight(), 3);
     // The first salvo flies at once; both later salvos wait the same half second, so they land together.
     int frame = 0;
@@ -131,8 +135,8 @@ TEST_F(Fight, BulletsOfLaterSalvosWaitHalfASecondAndEachLandsOnItsTarget) {
         }
     }
     ASSERT_EQ(drops.size(), 2u);
-    EXPECT_EQ(drops[0].second, 20);
-    EXPECT_EQ(drops[1].second, 0);
+    EXPECT_EQ(drops[0].second, fullHp - damage);
+    EXPECT_EQ(drops[1].second, hpLeft);
     EXPECT_NEAR(drops[1].first - drops[0].first, 30, 1) << "half a second apart";
     EXPECT_EQ(fight()->getBulletsInFlight(), 0);
 }
@@ -145,15 +149,17 @@ TEST_F(Fight, ABulletWhoseTargetLeftTheFieldLandsOnNothing) {
     target->removeFromParent();
     seconds(2);
     EXPECT_EQ(fight()->getBulletsInFlight(), 0);
-    EXPECT_EQ(target->getMonsterData()->m_nHp, 30);
+    EXPECT_EQ(target->getMonsterData()->m_nHp, fighttest::monsterRow(2).hp);
 }
 
 TEST_F(Fight, ABulletThatNeverLandsGivesItsTargetsReservedHitPointsBack) {
     start(951);
     untilMonsters();
     MonsterData* data = monster(0)->getMonsterData();
+    const int fullHp = fighttest::monsterRow(2).hp;
+    const int damage = pool()->m_configConst.getConst("GEM_NORMAL_AGGRESSION");
     removal(REMOVE_NORMAL_USER, 3);
-    ASSERT_EQ(data->m_nPendingHp, 0);
+    ASSERT_EQ(data->m_nPendingHp, std::max(0, fullHp - 3 * damage));
     // The bullets stop without landing (their flights are dropped).
     for (engine::Node* child : std::vector<engine::Node*>(fight()->getChildren())) {
         if (child->getZOrder() == 10) {
@@ -162,7 +168,7 @@ TEST_F(Fight, ABulletThatNeverLandsGivesItsTargetsReservedHitPointsBack) {
     }
     frames(1);
     EXPECT_EQ(fight()->getBulletsInFlight(), 0);
-    EXPECT_EQ(data->m_nPendingHp, 30);
+    EXPECT_EQ(data->m_nPendingHp, fullHp);
     removal(REMOVE_NORMAL_USER, 3);
     EXPECT_EQ(fight()->getBulletsInFlight(), 3) << "the monster is a target again";
 }
@@ -171,13 +177,13 @@ TEST_F(Fight, SwapsArmAndRaiseTheChainShowingItsMarksAndAPauseOfOnePointSevenSec
     start(1);
     BoardLayer* board = fight()->getBoardLayer();
     auto swapRemoval = [&] {
-        board->m_bUserSwapCombo = true;
+        BoardLayer::TestAccess::setUserSwapCombo(*board, true);
         removal(REMOVE_NORMAL_USER, 3);
     };
     swapRemoval();
     EXPECT_TRUE(fight()->getChain().armed);
     EXPECT_EQ(fight()->getChain().level, 0);
-    EXPECT_FALSE(board->m_bUserSwapCombo);
+    EXPECT_FALSE(BoardLayer::TestAccess::userSwapCombo(*board));
     seconds(1.0);
     swapRemoval();
     EXPECT_EQ(fight()->getChain().level, 1);
@@ -381,13 +387,14 @@ TEST_F(Fight, AFinishedFightIsNotPausedByTheBackground) {
 }
 
 TEST_F(Fight, APropIsPaidWithAHeldUnitFirstAndWithGoldSecond) {
-    user().setGold(500);
+    const int price = pool()->m_configProp.getConfigPropItem(3)->price;
+    user().setGold(price);
     user().setPropNum(3, 1);
     start(951);
     fight()->onPropClick(3);
     EXPECT_EQ(user().getPropNum(3), 0u);
-    EXPECT_EQ(user().getGold(), 500);
-    fight()->onPropClick(3); // price 500: exactly the gold held
+    EXPECT_EQ(user().getGold(), price);
+    fight()->onPropClick(3); // exactly the gold held
     EXPECT_EQ(user().getGold(), 0);
     EXPECT_EQ(fight()->getTopLayer()->getGold(), 0);
     fight()->onPropClick(3);
@@ -445,6 +452,7 @@ TEST_F(Fight, RestartAndExitGoToTheDelegate) {
     fight()->onRestartCopyClick();
     fight()->onLoseLayerRestartCopy();
     fight()->onMenuLayerRestartGame();
-    EXPECT_EQ(recorder.m_events.take(), (std::vector<std::string>{"onWin 951", "onRestartCopy 951 0",
-                                                         "onRestartCopy 951 0", "onRestartCopy 951 0"}));
+    EXPECT_EQ(recorder.m_events.take(),
+              (std::vector<std::string>{"onWin 951", "onRestartCopy 951 0", "onRestartCopy 951 0",
+                                        "onRestartCopy 951 0"}));
 }

@@ -3,9 +3,12 @@
 // the fight. Run only these: game_tests --gtest_filter='FightScript*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/script_run.h"
+#include "support/shipped_data.h"
 
 using script_test::run;
 using script_test::RunResult;
@@ -70,22 +73,33 @@ TEST(FightScript, TheFightKeyShowsTheScreenAndTheBoardAndFieldKeysDescribeTheFig
                             "dump\n");
     ASSERT_EQ(r.status, 0) << r.errors;
     ASSERT_EQ(r.dumps.size(), 2u);
+    // The copy's wall, waves and skills and the props are the shipped rows.
+    const DataPool& data = test_support::shippedData();
+    const ConfigCopyItem* copy = data.m_configCopy.getConfigCopyItem(3);
+    ASSERT_NE(copy, nullptr);
+    std::vector<const ConfigCopySkillItem*> copySkills = data.m_configCopySkill.getConfigCopySkillItemList(3);
+    std::sort(copySkills.begin(), copySkills.end(),
+              [](const ConfigCopySkillItem* a, const ConfigCopySkillItem* b) { return a->id < b->id; });
+    nlohmann::json skills = nlohmann::json::array();
+    for (const ConfigCopySkillItem* skill : copySkills) {
+        skills.push_back({{"id", skill->skill_id}, {"glow", false}});
+    }
     const nlohmann::json& start = r.dumps[0]["fight"];
     EXPECT_EQ(start["copy"], 3);
     EXPECT_EQ(start["mineral"], true);
     EXPECT_EQ(start["infinite"], false);
-    EXPECT_EQ(start["wall"], (nlohmann::json{{"hp", 1100}, {"max", 1100}, {"stage", 1}}));
-    EXPECT_EQ(start["waveCount"], 4);
+    EXPECT_EQ(start["wall"], (nlohmann::json{{"hp", copy->hp}, {"max", copy->hp}, {"stage", 1}}));
+    EXPECT_EQ(start["waveCount"], copy->wave_count);
     EXPECT_EQ(start["energy"], 0);
-    EXPECT_EQ(start["skills"], nlohmann::json::parse(R"([{"id":15,"glow":false},{"id":6,"glow":false}])"));
-    EXPECT_EQ(start["props"].size(), 4u);
+    EXPECT_EQ(start["skills"], skills);
+    EXPECT_EQ(start["props"].size(), data.m_configProp.getConfigPropItemList().size());
     EXPECT_EQ(start["props"][0], nlohmann::json::parse(R"({"id":1,"cooling":false,"blink":false})"));
     const nlohmann::json& later = r.dumps[1];
     EXPECT_EQ(later["fight"]["energy"], 130);
     EXPECT_EQ(later["fight"]["skills"][0]["glow"], true);
     EXPECT_EQ(later["fight"]["skills"][1]["glow"], true);
     EXPECT_EQ(later["fight"]["wave"], 1);
-    EXPECT_TRUE(hasEvent(later["field"]["events"], "onNewWave 1 4"));
+    EXPECT_TRUE(hasEvent(later["field"]["events"], "onNewWave 1 " + std::to_string(copy->wave_count)));
     EXPECT_FALSE(later["field"]["monsters"].empty()) << "the first wave came after its banner";
     EXPECT_EQ(later["board"]["rows"].size(), 7u);
 }

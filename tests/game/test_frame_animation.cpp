@@ -10,20 +10,20 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/support/log_capture.h"
+#include "support/fresh_world.h"
 #include "ui/sprite/FrameNames.h"
 
 namespace {
 
-class FrameAnimation : public ::testing::Test {
+class FrameAnimation : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
-        cache.removeAll();
         for (const char* name : {"a.png", "c.png"}) {
             cache.addSpriteFrame(engine::SpriteFrame::create(nullptr, engine::Rect(0, 0, 4, 4)), name);
         }
     }
-    void TearDown() override { engine::SpriteFrameCache::getInstance().removeAll(); }
 
     // The delay units of each frame the animation shows.
     static std::vector<float> unitsOf(engine::ActionInterval* action) {

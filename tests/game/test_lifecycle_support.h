@@ -25,6 +25,7 @@
 #include "engine/scene/Director.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SoundManager.h"
+#include "support/fresh_world.h"
 
 namespace shell_test {
 
@@ -48,11 +49,13 @@ inline void addFrames(const std::vector<std::string>& names) {
     texture->release();
 }
 
-// A clean engine for each test: a store file of the test's own, recording audio and host, fixed random and
-// clock, empty caches and no scene. restart() acts like quitting and starting the game again.
-class ShellFixture : public ::testing::Test {
+// A fresh world for each test (support/fresh_world.h: recording audio and host, empty caches, no scene) with
+// a store file of the test's own, fixed random and clock, and the log captured. restart() acts like quitting
+// and starting the game again.
+class ShellFixture : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
         m_logListener = engine::addLogListener([this](const std::string& line) { log.push_back(line); });
         const std::string dir = std::string(GEMWALL_BINARY_ROOT) + "/test-tmp";
@@ -61,30 +64,13 @@ protected:
         for (const char* suffix : {"", "-wal", "-shm"}) {
             std::filesystem::remove(storePath + suffix);
         }
-        store().resetForTests();
         ASSERT_TRUE(store().open(storePath));
-        engine::Director::getInstance().reset();
-        engine::SimpleAudio::getInstance().setBackend(std::make_unique<engine::JournalAudioBackend>());
-        engine::HostBridge::getInstance().setBackend(std::make_unique<engine::JournalHost>());
-        engine::SpriteFrameCache::getInstance().removeAll();
-        engine::TextureCache::getInstance().removeAll();
         engine::sys::fixRandom(7);
         engine::sys::fixClock(1767225600);
-        QelUserDefaultManager::destroyInstance();
-        SoundManager::destroyInstance();
     }
     void TearDown() override {
-        engine::Director::getInstance().reset();
-        QelUserDefaultManager::destroyInstance();
-        SoundManager::destroyInstance();
-        engine::SpriteFrameCache::getInstance().removeAll();
-        engine::TextureCache::getInstance().removeAll();
-        engine::SimpleAudio::getInstance().takeJournal();
-        engine::HostBridge::getInstance().takeJournal();
-        store().resetForTests();
-        engine::sys::useSystem();
         engine::removeLogListener(m_logListener);
-        engine::setLogEcho(true);
+        FreshWorldTest::TearDown();
     }
 
     static engine::UserDefault& store() { return engine::UserDefault::getInstance(); }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,15 +17,10 @@
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/FieldSandbox.h"
 #include "support/frame_steps.h"
+#include "support/fresh_world.h"
+#include "support/shipped_data.h"
 
 namespace fieldtest {
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Copies, waves and wave monsters laid over the shipped tables (monsters, skills and statuses stay shipped).
 //  901: wave 1 = monsters 2, 2 (row 0) and 12 (row 1); wave 2 = boss 18 (row 1); wave 3 = monster 10 (row 2).
@@ -98,29 +91,24 @@ inline const ConfigSpriteSkillStatusItem* statusOfType(int type) {
     return nullptr;
 }
 
-// The engine and store as the runner sets them up, the field sandbox of a copy running, time in frames.
-class FieldTest : public ::testing::Test {
+// A fresh world with the engine as the runner sets it up, the field sandbox of a copy running, time in
+// frames.
+class FieldTest : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         engine::setLogEcho(false);
-        engine::Director::getInstance().reset();
         engine::sys::fixRandom(424242);
         engine::sys::fixClock(1700000000);
         engine::FileUtils::getInstance().setAssetRoots({GEMWALL_ASSET_ROOT});
-        ASSERT_TRUE(pool()->loadTablesFromXml(
-            readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str()));
+        ASSERT_TRUE(pool()->loadTablesFromXml(test_support::shippedDataText().c_str()));
         ASSERT_TRUE(pool()->loadTablesFromXml(kFixtureTables));
         m_logId = engine::addLogListener([this](const std::string& line) { m_log.push_back(line); });
     }
 
     void TearDown() override {
         engine::removeLogListener(m_logId);
-        engine::Director::getInstance().reset();
-        engine::AutoreleasePool::getInstance().drain();
-        // The layer writes its timetable into the wave rows: put the shipped tables back for other tests.
-        pool()->loadTablesFromXml(
-            readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basedata.xml").c_str());
-        engine::sys::useSystem();
+        FreshWorldTest::TearDown(); // also drops the timetable the layer wrote into the wave rows
     }
 
     // Starts the sandbox of a copy; the wave clock starts at 0.

@@ -46,11 +46,6 @@ protected:
             popuptest::readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basetext.xml").c_str());
     }
 
-    void TearDown() override {
-        popuptest::pool()->m_configText.clear();
-        popuptest::FightFixture::TearDown();
-    }
-
     // Runs the scene and the frame in which it enters; the sounds and host calls so far are dropped.
     template <class T> T* start(engine::Scene* scene) {
         EXPECT_NE(scene, nullptr);

@@ -19,6 +19,7 @@
 #include "datapool/UserDataJson.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "support/fresh_world.h"
 #include "support/store_file.h"
 
 namespace {
@@ -36,9 +37,10 @@ const char* const kTables =
 
 // The tables above, a store file of its own, and a "restart": close the store and load a new UserData from
 // it.
-class UserDataStore : public ::testing::Test {
+class UserDataStore : public test_support::FreshWorldTest {
 protected:
     void SetUp() override {
+        FreshWorldTest::SetUp();
         TiXmlDocument doc;
         doc.Parse(kTables);
         copies.loadFromXml(doc.RootElement()->FirstChildElement("copy"));
@@ -51,14 +53,12 @@ protected:
         std::filesystem::remove(path + "-wal");
         std::filesystem::remove(path + "-shm");
         engine::setLogEcho(false);
-        store().resetForTests();
         ASSERT_TRUE(store().open(path));
         restart();
     }
     void TearDown() override {
         user.reset();
-        store().resetForTests();
-        engine::setLogEcho(true);
+        FreshWorldTest::TearDown();
     }
 
     static engine::UserDefault& store() { return engine::UserDefault::getInstance(); }

@@ -40,10 +40,7 @@ public:
 
 class BoardLayer : public engine::Layer, public GemCellExDelegate {
 public:
-    enum ComboDirection { COMBO_ROW = board::COMBO_ROW, COMBO_COLUMN = board::COMBO_COLUMN };
-    enum LightingType { LIGHTING_HORIZONTAL = 0, LIGHTING_VERTICAL = 1 };
-
-    // Child and action tags the board uses.
+    // Child and action tags the board uses (the inspector finds the hint markers by them).
     static constexpr int kTagSelection = 1;      ///< selection marker on a gem; also the gem's move action
     static constexpr int kTagBlast = 2;          ///< blast picture on a gem; also the marker's pulse
     static constexpr int kTagHint = 3;           ///< main hint marker on the board; also the hint pulse
@@ -54,20 +51,57 @@ public:
     static constexpr int kTagStone = 16;         ///< stone cover on a type-9 block
     static constexpr int kTagGold = 17;          ///< gold picture on a type-10 block
 
+    // ---- What the fight (the battle scene and its prop, skill and effect layers) and the hosts may do with
+    // the board. Everything else is the board's own; tests, benchmarks and the sandbox's board fixture reach
+    // further in through TestAccess (ui/layer/board/BoardTestAccess.h) only. ----
     static BoardLayer* create(int gemTypeCount, bool mineralMode);
-    BoardLayer(int gemTypeCount, bool mineralMode);
     ~BoardLayer() override;
     bool init() override;
     void update(float dt) override;
+    void setDelegate(BoardLayerDelegate* delegate) { m_pDelegate = delegate; }
+    BoardLayerDelegate* getDelegate() const { return m_pDelegate; }
+    // A fresh board falls in and the turn cycle starts.
+    void start();
+    // The props: a new board, the hint markers, one plain gem turned into a hypercube.
+    void refresh();
+    void showHint();
+    void hideHint();
+    void randConvertToMushroom();
+    // Whether the latest removal pass came from the player's swap; the notice is cleared.
+    bool takeUserSwapCombo() {
+        const bool swap = m_bUserSwapCombo;
+        m_bUserSwapCombo = false;
+        return swap;
+    }
+    // Starts the idle timer of the hint advert again.
+    void resetUserRestTime() { m_fUserRestTime = 0; }
+
+    // Read-only state: the grid (null outside it or where empty), the pixel centre of a cell, the input lock.
+    GemCellEx* safeGetCell(int row, int column) const;
+    GemCellEx* safeGetCell(unsigned index) const;
+    int safeGetCellType(int row, int column) const;
+    engine::Vec2 getGemPosition(int row, int column) const;
+    const std::vector<GemCellEx*>& cells() const { return m_cells; }
+    GemCellEx* selectedGem() const { return m_pSelectedGem; }
+    int comboCount() const { return m_nCombo; }
+    bool isRemovingGem() const { return m_bRemovingGem; }
+    bool isMineralRising() const { return m_bMineralRising; }
+    bool isImmobile() const { return m_bImmobile; }
+    // The player may swap now: nothing moves, no pass runs, no beam is shown.
+    bool enableExchange();
+
+    struct TestAccess;
+
+private:
+    enum ComboDirection { COMBO_ROW = board::COMBO_ROW, COMBO_COLUMN = board::COMBO_COLUMN };
+    enum LightingType { LIGHTING_HORIZONTAL = 0, LIGHTING_VERTICAL = 1 };
+
+    BoardLayer(int gemTypeCount, bool mineralMode);
 
     // ---- Grid access ----
     int index(int row, int column) const { return board::index(row, column); }
     bool cellInBoard(int row, int column) const { return board::cellInBoard(row, column); }
-    GemCellEx* safeGetCell(int row, int column) const;
-    GemCellEx* safeGetCell(unsigned index) const;
     GemCellEx* board(int row, int column) const { return m_cells[index(row, column)]; }
-    int safeGetCellType(int row, int column) const;
-    engine::Vec2 getGemPosition(int row, int column) const;
     void setCell(int row, int column, GemCellEx* cell, bool push);
     void swapGem(GemCellEx* a, GemCellEx* b);
     void exchangeGemCellPos(GemCellEx* a, GemCellEx* b);
@@ -89,7 +123,6 @@ public:
     void clearBoard();
 
     // ---- Turn cycle ----
-    void start();
     void onTouchDown(Button* button) override;
     void onTouchDrag(GemCellEx* gem, DragDirection direction) override;
     void onGemSelected(GemCellEx* gem) override;
@@ -97,7 +130,6 @@ public:
     void selectedGem(GemCellEx* gem);
     void deselectCurrentGem();
     GemCellEx* getSideGemCell(DragDirection direction);
-    bool enableExchange();
     void exchangeAction(GemCellEx* a, GemCellEx* b);
     void exchangeGemAction(GemCellEx* a, GemCellEx* b);
     void exchangeGemAndReverseAction(GemCellEx* a, GemCellEx* b);
@@ -146,13 +178,9 @@ public:
     static const char* getExplosiveFile(ELE_TYPE type) { return "tishi_shi_%d.png"; }
     static const char* getRowColumnRemoveFile(ELE_TYPE type) { return "tishi_shi_%d.png"; }
     void cbChangeGemModifierAction(engine::Node* node);
-    void randConvertToMushroom();
 
     // ---- Hints, possible moves ----
     bool hasPossibleCombos(int* out);
-    void showHint();
-    void hideHint();
-    void refresh();
 
     // ---- Minerals ----
     int generateGemCellMineralType();
@@ -192,7 +220,6 @@ public:
     float m_fMineralTime = 0;      ///< seconds since the last mineral row rose
     bool m_bMineralRising = false; ///< input is locked around a mineral rise
 
-private:
     board::CellGrid toGrid() const;
     void fromGrid(const board::CellGrid& grid);
     void startSwap(GemCellEx* a, GemCellEx* b);

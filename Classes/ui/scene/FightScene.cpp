@@ -1,7 +1,7 @@
 // The fight scene: set-up, the delegates of every part, waves, bullets, victory, defeat, pause and exits.
-// Over 800 lines on purpose: it is the one receiver of every part's delegate, and each operation is a few lines
-// that forward to a part or to FightRules; its rules already live in FightRules. Split it by delegate (board,
-// monsters, bar, popups) when it grows further.
+// Over 800 lines on purpose: it is the one receiver of every part's delegate, and each operation is a few
+// lines that forward to a part or to FightRules; its rules already live in FightRules. Split it by delegate
+// (board, monsters, bar, popups) when it grows further.
 #include "ui/scene/FightScene.h"
 
 #include <algorithm>
@@ -141,7 +141,7 @@ FightScene::~FightScene() {
     }
     // Children may outlive the scene for a moment (autorelease): none may call a dead delegate.
     if (m_pBoardLayer != nullptr) {
-        m_pBoardLayer->m_pDelegate = nullptr;
+        m_pBoardLayer->setDelegate(nullptr);
     }
     if (m_pMonsterLayer != nullptr) {
         m_pMonsterLayer->setDelegate(nullptr);
@@ -218,7 +218,7 @@ void FightScene::build(const ConfigCopyItem& copy) {
     // The parts of the screen, each wired to this scene.
     m_pBoardLayer = BoardLayer::create(copy.gem_num, m_bMineralMode);
     if (m_pBoardLayer != nullptr) {
-        m_pBoardLayer->m_pDelegate = this;
+        m_pBoardLayer->setDelegate(this);
         m_pBoardLayer->setPosition(405, 30);
         addChild(m_pBoardLayer, 2);
         m_pBoardLayer->start();
@@ -435,8 +435,7 @@ void FightScene::landBullet(engine::Node* particles, Bullet& bullet) {
 void FightScene::createLianJiEfffct() {
     bool userSwap = false;
     if (m_pBoardLayer != nullptr) {
-        userSwap = m_pBoardLayer->m_bUserSwapCombo;
-        m_pBoardLayer->m_bUserSwapCombo = false;
+        userSwap = m_pBoardLayer->takeUserSwapCombo();
     }
     if (fight::chainOnRemoval(m_chain, userSwap)) {
         setUserRemoveGemVisible();
@@ -463,7 +462,7 @@ void FightScene::onClearUserUserRemoveGemTime() {
 
 void FightScene::onCombo(int combo) {
     if (m_pBoardLayer != nullptr) {
-        m_pBoardLayer->m_fUserRestTime = 0;
+        m_pBoardLayer->resetUserRestTime();
     }
     if (m_pPropLayer != nullptr) {
         m_pPropLayer->setFirstPropShanDown(true);
@@ -1046,12 +1045,12 @@ void FightScene::propClickEffect(int propId) {
 
 void FightScene::onFirstPropShanCloseSendToFight() {
     if (m_pBoardLayer != nullptr) {
-        m_pBoardLayer->m_fUserRestTime = 0;
+        m_pBoardLayer->resetUserRestTime();
     }
 }
 
 bool FightScene::onIsUserRemovegemNow() {
-    return m_pBoardLayer == nullptr || m_pBoardLayer->m_bRemovingGem;
+    return m_pBoardLayer == nullptr || m_pBoardLayer->isRemovingGem();
 }
 
 void FightScene::back() {

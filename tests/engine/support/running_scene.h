@@ -6,17 +6,17 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/fresh_engine.h"
 
 namespace engine_test {
 
-class RunningSceneTest : public ::testing::Test {
+class RunningSceneTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
-        engine::Director::getInstance().reset();
+        FreshEngineTest::SetUp();
         m_scene = engine::Scene::create();
         engine::Director::getInstance().runWithScene(m_scene);
     }
-    void TearDown() override { engine::Director::getInstance().reset(); }
 
     // Runs n main-loop frames of 1/60 s.
     static void frames(int n) {
