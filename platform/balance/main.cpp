@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "HostNumbers.h"
 #include "bots/BalanceReport.h"
 #include "bots/BotMatch.h"
 #include "datapool/DataPool.h"
@@ -68,13 +69,7 @@ int usage() {
 }
 
 bool parseInt(const char* text, long long low, long long high, long long* value) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (end == text || *end != '\0' || v < low || v > high) {
-        return false;
-    }
-    *value = v;
-    return true;
+    return gemwall::host::parseIntegerIn(std::string(text), low, high, value);
 }
 
 bool parseOptions(int argc, char** argv, Options* o) {

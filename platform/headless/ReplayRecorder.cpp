@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "HostNumbers.h"
 #include "engine/base/Log.h"
 #include "engine/input/Keypad.h"
 #include "engine/input/TouchDispatcher.h"
@@ -55,11 +56,8 @@ bool writableText(const std::string& text) {
 
 // The store writes ints in decimal; a loaded text of any other shape would not come back the same.
 bool canonicalInteger(const std::string& text) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), &end, 10);
-    return !text.empty() && *end == '\0' && errno == 0 && v >= INT_MIN && v <= INT_MAX &&
-           std::to_string(v) == text;
+    int v = 0;
+    return gemwall::host::parseIntegerIn(text, INT_MIN, INT_MAX, &v) && std::to_string(v) == text;
 }
 
 // The store writes floats in their shortest form; the runner reads them back through strtof.

@@ -128,13 +128,11 @@ bool fightWallCommand(const std::vector<std::string>& args, std::string* error) 
         *error = "there is no fight with a wall (start with scene fight COPY)";
         return false;
     }
-    errno = 0;
-    char* end = nullptr;
-    const long value = args.size() == 1 ? std::strtol(args[0].c_str(), &end, 10) : -1;
-    if (args.size() != 1 || args[0].empty() || *end != '\0' || errno != 0 || value < 1 || value > 1000000) {
+    int value = 0;
+    if (args.size() != 1 || !gemwall::host::parseIntegerIn(args[0], 1, 1000000, &value)) {
         *error = "usage: wall DAMAGE (1 to 1000000)";
         return false;
     }
-    fight->getWallLayer()->beAttacked(static_cast<int>(value), 0, -1);
+    fight->getWallLayer()->beAttacked(value, 0, -1);
     return true;
 }
