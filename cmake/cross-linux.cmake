@@ -10,7 +10,7 @@ set(CMAKE_CXX_FLAGS_INIT "-Wno-psabi")
 # The debug presets add the undefined-behaviour sanitizer (the address sanitizer's shadow memory does not work
 # under qemu-user, so GEMWALL_SANITIZE stays off there).
 if(GEMWALL_CROSS_UBSAN)
-  set(ubsan "-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
+  set(ubsan "-fsanitize=undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer ${GEMWALL_CROSS_UBSAN_FLAGS}")
   string(APPEND CMAKE_C_FLAGS_INIT " ${ubsan}")
   string(APPEND CMAKE_CXX_FLAGS_INIT " ${ubsan}")
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-fsanitize=undefined")
