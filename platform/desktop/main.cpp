@@ -128,6 +128,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gemwall: no asset folder found beside the program; pass --assets DIR\n");
         return 2;
     }
+    // The engine takes absolute asset roots only: a folder typed relative to here is made absolute, and one
+    // that is not there is an error now rather than a game without pictures.
+    {
+        std::error_code failed;
+        const std::filesystem::path root = std::filesystem::absolute(runner.assetRoot, failed);
+        if (failed || !std::filesystem::is_directory(root, failed)) {
+            return usageError("--assets: '" + runner.assetRoot + "' is not a folder");
+        }
+        runner.assetRoot = root.lexically_normal().string();
+    }
     desktop.assetRoot = runner.assetRoot;
     // An ordinary run writes only its own messages to standard error: errors, warnings and, on the desktop,
     // nothing else. --verbose adds every log line of the game.
