@@ -28,14 +28,13 @@
 #include "bots/BalanceReport.h"
 #include "bots/BotMatch.h"
 #include "datapool/DataPool.h"
+#include "datapool/EndlessTables.h"
 #include "datapool/LoadHelper.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "headless/EngineSetup.h"
 
 namespace {
-
-constexpr int kEndlessCopy = 25;
 
 struct Job {
     int copy;             ///< copy to play
@@ -152,7 +151,7 @@ std::vector<Job> makeJobs(const Options& o) {
     if (o.lastCopy >= 22) {
         for (int seed = 0; seed < o.endlessSeeds; ++seed) {
             for (bots::BotKind bot : o.bots) {
-                jobs.push_back({kEndlessCopy, false, bot, o.firstClock + seed});
+                jobs.push_back({kInfiniteCopyId, false, bot, o.firstClock + seed});
             }
         }
     }
@@ -178,7 +177,7 @@ std::vector<Job> makeJobs(const Options& o) {
                             const Options& o) {
     for (size_t i = next->fetch_add(1); i < jobs.size(); i = next->fetch_add(1)) {
         const Job& job = jobs[i];
-        const double limit = job.copy == kEndlessCopy ? o.endlessSeconds : o.maxSeconds;
+        const double limit = job.copy == kInfiniteCopyId ? o.endlessSeconds : o.maxSeconds;
         bots::FightRecord record = bots::playFight(job.copy, job.mineral, job.bot, job.startClock, limit);
         std::string line = bots::recordToJson(record) + "\n";
         const char* data = line.data();

@@ -153,10 +153,8 @@ void registerFight(Hooks& h) {
     h.commands["bot"] = [](const Args& args, std::string* error) {
         bots::BotKind kind;
         double seconds = 3600;
-        char* end = nullptr;
         if (args.empty() || args.size() > 2 || !bots::parseBotName(args[0], &kind) ||
-            (args.size() == 2 && ((seconds = std::strtod(args[1].c_str(), &end)),
-                                  *end != '\0' || !(seconds > 0) || seconds > 86400))) {
+            (args.size() == 2 && (!parseNumberIn(args[1], 0, 86400, &seconds) || seconds <= 0))) {
             *error = "usage: bot casual|expert [SECONDS] (SECONDS above 0, at most 86400)";
             return false;
         }

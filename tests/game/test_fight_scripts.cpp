@@ -40,6 +40,11 @@ TEST(FightScript, BadArgumentsAndCommandsWithoutAFightStopTheRunNamingTheLine) {
         {"scene fight 3\nenergy 241\n", "test:2: energy: usage: energy N (N from 0 to 240)"},
         {"scene fight 3\nenergy -1\n", "test:2: energy: usage: energy N"},
         {"scene fight 3\nenergy\n", "test:2: energy: usage: energy N"},
+        {"scene fight 3\nbot expert 0\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert 86401\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert nan\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert 5s\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
+        {"scene board 5\nbot casual 5\n", "test:2: bot: there is no fight"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
