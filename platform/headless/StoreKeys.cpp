@@ -78,6 +78,8 @@ const std::vector<StoreKey>& storeKeys() {
         {"MineraL%d", "bool", "user data", "the copy id's mineral version was won"},
         {"reward_time", "int", "user data",
          "start of the day of the last daily reward (seconds since 1970; 0 never)"},
+        {"endless_best", "int", "user data",
+         "most waves an endless fight survived (a negative count reads as 0)"},
         {"bg", "bool", "user data", "background music stopped"},
         {"effect", "bool", "user data", "sound effects stopped"},
         {"begin_guide", "bool", "user data", "the beginner's guide was seen"},

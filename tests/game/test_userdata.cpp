@@ -19,6 +19,7 @@
 #include "datapool/UserDataJson.h"
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
+#include "headless/StoreKeys.h"
 #include "support/fresh_world.h"
 #include "support/store_file.h"
 
@@ -135,6 +136,39 @@ TEST_F(UserDataStore, SavedProgressIsStoredUnderItsKeysAndComesBack) {
     EXPECT_EQ(user->getScoreWithCopy(3), 4567);
     EXPECT_TRUE(user->getCopyMineral(5));
     EXPECT_FALSE(user->isDirty());
+}
+
+// The kv command warns of keys the game never reads, from the table of store keys: every key a save writes
+// must be in it, or setting a real key in a script draws a false warning.
+TEST_F(UserDataStore, EveryKeyASaveWritesIsInTheTableOfStoreKeys) {
+    user->setGold(5);
+    user->setRewardTime(1700006400);
+    user->setEndlessBest(7);
+    user->setBackgroundMusicStop(true);
+    user->setEffectStop(true);
+    user->setPropNum(2, 5);
+    user->setScore(3, 2);
+    user->setScoreWithCopy(3, 4567);
+    user->setCopyMineral(5, true);
+    user->setBeginnersGuide(true);
+    user->setUserScore(12.5f);
+    user->setm_userScoreHighest(99.5f);
+    user->saveUserData();
+    store().close();
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key FROM kv", -1, &select, nullptr), SQLITE_OK);
+    int keys = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        EXPECT_NE(gemwall::host::findStoreKey(key), nullptr) << key;
+        ++keys;
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    EXPECT_GE(keys, 12);
 }
 
 TEST_F(UserDataStore, NothingChangedMeansNoFlush) {
