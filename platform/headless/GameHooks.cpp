@@ -145,7 +145,7 @@ void registerFight(Hooks& h) {
             }
             return createFightSandboxScene(copy, args.size() == 2);
         },
-        true, "the fight of copy COPY (a level id of the data), 'mineral' for its mineral version"};
+        true, "the fight of copy COPY (a copy id, not a grid level), 'mineral' for its mineral version"};
     h.commands["energy"] = fightEnergyCommand;
     h.commands["wall"] = fightWallCommand;
     // `bot NAME [SECONDS]`: the bot plays the running fight until it ends, or SECONDS (default one hour)
