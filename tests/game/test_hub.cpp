@@ -368,6 +368,48 @@ TEST_F(HubTest, TheShopAndFreeGoldSwapOverTheHubAndTheGridTakesNoTapMeanwhile) {
     EXPECT_EQ(sceneCount(), 2u);
 }
 
+// Over the hub the back key closes the popup on top, as its close or "later" button does, and goes no
+// further; with no popup left it leaves the hub. Over a fight it leaves the shop alone.
+TEST_F(HubTest, TheBackKeyClosesTheHubsPopupOnTopAndOnlyThat) {
+    const auto back = [] { engine::KeypadDispatcher::getInstance().dispatchBack(); };
+    pool()->m_userData.setGold(5);
+    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()) - 86400); // a reward on offer
+    MainScene* theHub = openHub(1, 15);
+    ASSERT_NE(theHub->getDailyRewordLayer(), nullptr);
+    back();
+    EXPECT_EQ(theHub->getDailyRewordLayer(), nullptr);
+    EXPECT_EQ(pool()->m_userData.getGold(), 5) << "the back key declines the reward";
+
+    theHub->openStore();
+    ASSERT_NE(theHub->getStoreLayer(), nullptr);
+    back();
+    EXPECT_EQ(theHub->getStoreLayer(), nullptr);
+
+    theHub->openStore();
+    theHub->getStoreLayer()->onFreeGoldButton();
+    ASSERT_NE(theHub->getFreeGoldLayer(), nullptr);
+    back();
+    EXPECT_EQ(theHub->getFreeGoldLayer(), nullptr);
+    EXPECT_EQ(theHub->getStoreLayer(), nullptr);
+    EXPECT_EQ(findNode<BaseLayer>(theHub), nullptr);
+    seconds(1);
+    EXPECT_EQ(hub(), theHub) << "each back key closed a popup and nothing more";
+
+    tapLevel(0);
+    frames(1);
+    FightScene* theFight = fight();
+    ASSERT_NE(theFight, nullptr);
+    theFight->openStore();
+    back();
+    EXPECT_NE(theFight->getStoreLayer(), nullptr) << "in a fight the back key does nothing";
+    theFight->getStoreLayer()->onCloseButton();
+    theFight->onExitCopyClick();
+    frames(1);
+    back();
+    seconds(1);
+    EXPECT_EQ(runningSceneName(), "theme");
+}
+
 // Records which owner each popup told.
 struct HubSide : StoreLayerDelegate, ToMainSceneDelegate {
     void OnStoreCancelClick() override { calls.push_back("hub cancel"); }

@@ -39,6 +39,7 @@ bool DailyRewordLayer::init(int gold) {
     if (!BaseLayer::init()) {
         return false;
     }
+    setKeypadEnabled(true);
     m_nGold = gold;
     if (engine::Sprite* background = engine::Sprite::create("dailyRewardBG.png")) {
         background->setPosition(480, 320);
@@ -73,6 +74,10 @@ void DailyRewordLayer::onTakeButton() {
         m_pDelegate->onDailyRewordButtonClick();
         m_pDelegate->onDailyRewordClosed();
     }
+}
+
+void DailyRewordLayer::keyBackClicked() {
+    onLaterButton();
 }
 
 void DailyRewordLayer::onLaterButton() {

@@ -24,6 +24,8 @@ public:
     void onTakeButton();
     // Later: the popup removes itself; the reward stays on offer.
     void onLaterButton();
+    // The back key is "later".
+    void keyBackClicked() override;
     int getGold() const { return m_nGold; }
 
     DailyRewordLayerDelegate* m_pDelegate = nullptr; ///< the hub; not owned

@@ -29,6 +29,7 @@ bool FreeGoldLayer::init() {
     if (!BaseLayer::init()) {
         return false;
     }
+    setKeypadEnabled(true);
     m_pBackground = engine::Sprite::create("freeGoldBG.png");
     if (m_pBackground == nullptr) {
         m_pBackground = engine::Node::create(); // the buttons still work without the picture
@@ -45,6 +46,12 @@ bool FreeGoldLayer::init() {
     addImageButton(m_pBackground, "storeItem1.png", "storeItem2.png", engine::Vec2(186, 466), 2,
                    [this](engine::Ref*) { onStoreButton(); });
     return true;
+}
+
+void FreeGoldLayer::keyBackClicked() {
+    if (!m_bInFight) {
+        onCloseButton();
+    }
 }
 
 bool FreeGoldLayer::close() {

@@ -34,6 +34,8 @@ public:
     void onCloseButton();
     // The shop button: removes the popup and asks the owner of this kind for the shop.
     void onStoreButton();
+    // The back key closes the popup over the hub, as its close button does; over a fight it does nothing.
+    void keyBackClicked() override;
 
     engine::Node* m_pBackground = nullptr;            ///< "freeGoldBG.png" (an empty node without it)
     bool m_bInFight = false;                          ///< shown over a fight

@@ -33,6 +33,7 @@ bool StoreLayer::init() {
     if (!BaseLayer::init()) {
         return false;
     }
+    setKeypadEnabled(true);
     m_vStoreItems = DataPool::shareInstance()->m_configStore.getConfigStoreItemList();
     const engine::Size window = engine::Director::getInstance().getWinSize();
     engine::Node* main = engine::Sprite::create("StoreMain.png");
@@ -117,6 +118,12 @@ void StoreLayer::onCloseButton() {
     }
     if (m_pFightDelegate != nullptr) {
         m_pFightDelegate->onStoreCancelCkickWithFight();
+    }
+}
+
+void StoreLayer::keyBackClicked() {
+    if (!m_bInFight) {
+        onCloseButton();
     }
 }
 

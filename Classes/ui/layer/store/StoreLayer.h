@@ -45,6 +45,8 @@ public:
     void onCloseButton();
     // The free-gold button: removes the popup, then asks the owner of this kind for the free-gold popup.
     void onFreeGoldButton();
+    // The back key closes the popup over the hub, as its close button does; over a fight it does nothing.
+    void keyBackClicked() override;
 
     // ---- GridViewDelegate ----
     unsigned numberOfCellsInGridView(GridView* grid) override;
