@@ -1,8 +1,11 @@
 // The script language: set-up before launch, a start, input, virtual time, fixtures and output.
 #include "ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <istream>
 #include <limits>
@@ -357,16 +360,20 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
     if (cmd == "seed") {
         requireBeforeStart(cmd);
         requireArgs(words, 1, "seed N");
-        const long long seed =
-            integer(words[1], "seed", std::numeric_limits<long>::min(), std::numeric_limits<long>::max());
-        engine::sys::fixRandom(static_cast<long>(seed));
+        const long long seed = integer(words[1], "seed", std::numeric_limits<long long>::min(),
+                                       std::numeric_limits<long long>::max());
+        // The generators take the seed's low 32 bits, as srand48 does: handing over only those makes a seed
+        // mean the same sequence where long has 32 bits (32-bit ARM) as where it has 64.
+        engine::sys::fixRandom(static_cast<long>(static_cast<int32_t>(static_cast<uint32_t>(seed))));
     } else if (cmd == "clock") {
         requireBeforeStart(cmd);
         requireArgs(words, 1, "clock EPOCH");
         long long epoch = 0;
         // Past the year 9999 is refused: the virtual clock keeps seconds in a double, and near the top of the
-        // range they no longer convert back to a time.
-        if (!parseIntegerIn(words[1], 0LL, kLastEpoch, &epoch)) {
+        // range they no longer convert back to a time. Where time_t has 32 bits (32-bit ARM), past 2038 is.
+        const long long lastEpoch =
+            std::min(kLastEpoch, static_cast<long long>(std::numeric_limits<std::time_t>::max()));
+        if (!parseIntegerIn(words[1], 0LL, lastEpoch, &epoch)) {
             throw ScriptError{kRunScriptError, "bad epoch: '" + words[1] + "'"};
         }
         engine::sys::fixClock(static_cast<std::time_t>(epoch));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Sys.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/scene/Scene.h"
@@ -17,6 +18,7 @@
 #include "ui/layer/BaseLayer.h"
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -79,6 +81,32 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         const RunResult r = run(c.script);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+// The generators take a seed's low 32 bits: seeds that share them are one sequence, and a seed past 32 bits
+// is taken on every processor, also where long has 32 bits.
+TEST(ScriptRunner, ASeedIsItsLow32BitsOnEveryProcessor) {
+    const auto firstDraw = [](const std::string& seed) {
+        const RunResult r = run("seed " + seed + "\n");
+        EXPECT_EQ(r.status, 0) << seed << ": " << r.errors;
+        return engine::sys::lrand48();
+    };
+    const long five = firstDraw("5");
+    EXPECT_EQ(firstDraw("4294967301"), five);  // 2^32 + 5
+    EXPECT_EQ(firstDraw("-4294967291"), five); // -2^32 + 5
+    EXPECT_EQ(firstDraw("-1"), firstDraw("4294967295"));
+    EXPECT_NE(firstDraw("6"), five);
+}
+
+// The virtual clock takes epochs up to the year 9999, or to the end of time_t where it has 32 bits.
+TEST(ScriptRunner, AClockPastTheEndOfTimeTIsRefused) {
+    const RunResult r = run("clock 4102444800\nscene engine-demo\n"); // 2100-01-01
+    if (sizeof(std::time_t) >= 8) {
+        EXPECT_EQ(r.status, 0) << r.errors;
+    } else {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.errors.find("test:1: bad epoch: '4102444800'"), std::string::npos) << r.errors;
     }
 }
 
