@@ -120,6 +120,19 @@ TEST_F(Skill, AnUnreadyFireStrikeOnlyShowsTheFireAtTheWall) {
     }
 }
 
+TEST_F(Skill, AFireWithoutAnyOfItsFramesIsReportedWithItsFunctionAndStillLastsItsTime) {
+    MonsterNode* imp = caster(904);
+    engine::SpriteFrameCache::getInstance().removeAll(); // the sheets' frames are gone
+    const size_t children = layer()->getChildrenCount();
+    m_log.clear();
+    engine::sys::fixClock(epochWithCoin(true));
+    layer()->onMonsterLaunchSkill(imp, 2, imp->getPosition());
+    EXPECT_TRUE(fieldtest::contains(m_log, "function:getMonsterSkillAction"));
+    ASSERT_EQ(layer()->getChildrenCount(), children + 1) << "the fire's node stands for its time";
+    seconds(1);
+    EXPECT_EQ(layer()->getChildrenCount(), children);
+}
+
 TEST_F(Skill, TheCoinOfZeroRestartsTheChargeAndTriesInOneSecondDrawTheSameCoin) {
     MonsterNode* imp = caster(904);
     engine::sys::fixClock(epochWithCoin(true));

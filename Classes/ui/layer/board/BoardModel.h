@@ -1,5 +1,5 @@
 // The fixture tokens of a board ("1x", "H", "s", ".") and BoardModel, a plain board of cell states built
-// from them: for tests, benchmarks and the sandboxes, never for the game itself.
+// from them: for tests, benchmarks, the sandboxes and the bots, never for the game itself.
 #pragma once
 
 #include <string>

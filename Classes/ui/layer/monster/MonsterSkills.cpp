@@ -1,6 +1,8 @@
 // The monster skills of MonsterLayer: the cast entry, the shared charge, the seven kinds and their callbacks.
 // Every callback holds its caster by reference, so a caster that leaves the battlefield during the cast is
 // never touched after it is freed.
+#include <algorithm>
+
 #include "datapool/DataPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
@@ -20,24 +22,37 @@ constexpr const char* kDogFrame = "dogAnimate1.png";
 
 using Caster = engine::RefPtr<MonsterNode>;
 
+// A skill's animation (see frameAnimation); a frame list that comes out empty, none of its frames loaded, is
+// reported through the assertion log with the function's name.
+engine::ActionInterval* skillAnimation(const char* function, const std::vector<std::string>& names,
+                                       float delay, const std::vector<float>& units = {}) {
+    engine::SpriteFrameCache& cache = engine::SpriteFrameCache::getInstance();
+    if (std::none_of(names.begin(), names.end(), [&cache](const std::string& name) {
+            return cache.getSpriteFrameByName(name) != nullptr;
+        })) {
+        engine::logAssert(__FILE__, function, __LINE__, "frame list is empty");
+    }
+    return frameAnimation(names, delay, 1, units);
+}
+
 } // namespace
 
 // ---- Animations ----
 
 engine::ActionInterval* MonsterLayer::getMonsterSkillAction() {
-    return frameAnimation(numberedFrameNames("fire%04d.png", 1, 13), 0.05f);
+    return skillAnimation(__func__, numberedFrameNames("fire%04d.png", 1, 13), 0.05f);
 }
 
 engine::ActionInterval* MonsterLayer::getSTGMonsterSkillAction() {
-    return frameAnimation(numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f);
+    return skillAnimation(__func__, numberedFrameNames("m_sts_atk (%d).png", 1, 3), 0.15f);
 }
 
 engine::ActionInterval* MonsterLayer::getSXLMonsterSkillAction() {
-    return frameAnimation(numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f);
+    return skillAnimation(__func__, numberedFrameNames("m_sxl_atk (%d).png", 1, 2), 0.17f);
 }
 
 engine::ActionInterval* MonsterLayer::getSSmonsterSkillAction() {
-    return frameAnimation(numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f);
+    return skillAnimation(__func__, numberedFrameNames("m_ss5000_atk (%d).png", 1, 2), 0.15f);
 }
 
 engine::ActionInterval* MonsterLayer::getSkillIdSexAction() {
@@ -45,11 +60,11 @@ engine::ActionInterval* MonsterLayer::getSkillIdSexAction() {
     const std::vector<std::string> frames{"m_pj_atk (1).png", "m_pj_atk (1).png", "m_pj_atk (2).png",
                                           "m_pj_atk (2).png", "m_pj_atk (1).png", "m_pj_atk (1).png",
                                           "m_pj_atk (2).png", "m_pj_atk (2).png"};
-    return frameAnimation(frames, 0.25f, 1, std::vector<float>(frames.size(), 0.5f));
+    return skillAnimation(__func__, frames, 0.25f, std::vector<float>(frames.size(), 0.5f));
 }
 
 engine::ActionInterval* MonsterLayer::getDogRunAndAtkAction(float delay) {
-    return frameAnimation(numberedFrameNames("dogAnimate%d.png", 1, 9), delay);
+    return skillAnimation(__func__, numberedFrameNames("dogAnimate%d.png", 1, 9), delay);
 }
 
 // ---- Shared state ----
