@@ -60,7 +60,8 @@ bool canonicalInteger(const std::string& text) {
     return gemwall::host::parseIntegerIn(text, INT_MIN, INT_MAX, &v) && std::to_string(v) == text;
 }
 
-// The store writes floats in their shortest form; the runner reads them back through strtof.
+// The store writes floats in their shortest form; the runner reads the text as a range-checked number and
+// stores it as a float, so a canonical text is one that comes back to the same float.
 bool canonicalFloat(const std::string& text) {
     char* end = nullptr;
     const float v = std::strtof(text.c_str(), &end);
