@@ -382,6 +382,9 @@ TEST_F(HubTest, TheBackKeyClosesTheHubsPopupOnTopAndOnlyThat) {
 
     theHub->openStore();
     ASSERT_NE(theHub->getStoreLayer(), nullptr);
+    ASSERT_NE(theHub->getStoreMenu(), nullptr);
+    EXPECT_LT(theHub->getStoreMenu()->getZOrder(), theHub->getStoreLayer()->getZOrder())
+        << "the hub's shop button is drawn under the popups";
     back();
     EXPECT_EQ(theHub->getStoreLayer(), nullptr);
 

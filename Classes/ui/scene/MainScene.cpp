@@ -14,7 +14,7 @@
 namespace {
 
 const engine::Vec2 kStoreButton(190, 80);
-constexpr int kButtonDepth = 15;
+constexpr int kButtonDepth = MainScene::kPopupDepth - 1; // over the grid, under the popups
 
 QelUserDefaultManager* settings() {
     return QelUserDefaultManager::sharedQelUserDefaultManager();

@@ -60,6 +60,7 @@ public:
     StoreLayer* getStoreLayer() const { return m_pStoreLayer; }
     FreeGoldLayer* getFreeGoldLayer() const { return m_pFreeGoldLayer; }
     DailyRewordLayer* getDailyRewordLayer() const;
+    engine::Menu* getStoreMenu() const { return m_pStoreMenu; }
 
     CopyLayer* m_pCopyLayer = nullptr;         ///< the level grid, child
     StoreLayer* m_pStoreLayer = nullptr;       ///< the shop while it is open
