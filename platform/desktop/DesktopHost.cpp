@@ -34,6 +34,7 @@
 #include "engine/io/MessageBox.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/GLES2Backend.h"
+#include "engine/render/SkipUnchangedBackend.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/FramePacer.h"
@@ -213,6 +214,9 @@ int runDesktop(const DesktopOptions& options) {
     }
 
     auto backend = std::make_unique<engine::GLES2Backend>();
+    // A frame that would draw what the window already shows is neither drawn nor presented, so a still
+    // screen costs next to nothing. Unpaced runs (benchmarks) draw and present every frame.
+    engine::SkipUnchangedBackend unchanged(*backend);
     auto& director = engine::Director::getInstance();
     director.setFitPolicy(options.stretch ? engine::FitPolicy::Stretch : engine::FitPolicy::KeepAspect);
     auto resize = [&] {
@@ -237,9 +241,11 @@ int runDesktop(const DesktopOptions& options) {
         const int h = static_cast<int>(picture.size.height);
         const int y = drawableH - static_cast<int>(picture.getMinY()) - h;
         backend->setPictureRect(x, y, w, h);
+        unchanged.invalidate();
     };
     resize();
-    director.setRenderBackend(backend.get());
+    director.setRenderBackend(options.unpaced ? static_cast<engine::RenderBackend*>(backend.get())
+                                              : &unchanged);
 
     std::unique_ptr<engine::Application> app;
     int status = 0;
@@ -256,6 +262,7 @@ int runDesktop(const DesktopOptions& options) {
     engine::VsyncWatch vsyncWatch(vsync, refreshSeconds(window));
     bool limiterLogged = false;
     unsigned long long presents = 0;
+    unsigned long long stillFrames = 0;
     const double started = steadySeconds();
     double last = started;
 
@@ -313,6 +320,8 @@ int runDesktop(const DesktopOptions& options) {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     resize();
+                } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    unchanged.invalidate(); // what the window showed may be gone
                 } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED && !inBackground) {
                     inBackground = true;
                     if (mouseDown) {
@@ -354,8 +363,10 @@ int runDesktop(const DesktopOptions& options) {
             static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
             director.end();
         }
-        if (!options.unpaced && vsyncWatch.needsLimiter()) {
-            if (!limiterLogged) {
+        // A skipped frame presents nothing, so nothing waits for the display: the limiter paces it.
+        const bool still = !options.unpaced && unchanged.skippedLast();
+        if (!options.unpaced && (still || vsyncWatch.needsLimiter())) {
+            if (!limiterLogged && !still) {
                 limiterLogged = true;
                 engine::log("desktop: presents do not wait for the display; pacing to %.0f frames a second",
                             1 / kTickSeconds);
@@ -365,12 +376,19 @@ int runDesktop(const DesktopOptions& options) {
                 std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
         }
+        if (still) {
+            ++stillFrames;
+            vsyncWatch.reset(); // the gap to the next present says nothing about the display
+            continue;
+        }
         SDL_GL_SwapWindow(window);
         ++presents;
         vsyncWatch.presented(steadySeconds());
     }
-    engine::log("desktop: %llu frames presented, %lu ticks run, %llu ticks dropped in %.1f s", presents,
-                director.getFrameCount(), ticks.getDroppedTicks(), steadySeconds() - started);
+    engine::log("desktop: %llu frames presented, %llu unchanged frames not drawn, %lu ticks run, %llu ticks "
+                "dropped in %.1f s",
+                presents, stillFrames, director.getFrameCount(), ticks.getDroppedTicks(),
+                steadySeconds() - started);
 
     if (recorder) {
         recorder->finish(director.getFrameCount());

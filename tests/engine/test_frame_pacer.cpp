@@ -1,7 +1,9 @@
 // Frame pacing of the desktop window: the tick accumulator's decisions (ticks per frame, the catch-up bound,
-// what is dropped), the frame limiter's waits, the vsync watch's verdict, and the Director stepping in fixed
+// what is dropped), the frame limiter's waits, the vsync watch's verdict, the frames left undrawn because
+// nothing changed, and the Director stepping in fixed
 // ticks so that game time and the wall clock do not depend on the frame rate. Every clock here is injected.
-// Run only these: engine_tests --gtest_filter='TickAccumulator*:FrameLimiter*:VsyncWatch*:FixedTicks*'
+// Run only these: engine_tests
+// --gtest_filter='TickAccumulator*:FrameLimiter*:VsyncWatch*:FixedTicks*:SkipUnchanged*'
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 
 #include "engine/base/Sys.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SkipUnchangedBackend.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/FramePacer.h"
 #include "engine/scene/Scene.h"
@@ -285,4 +289,62 @@ TEST(Sys, TheTickClockKeepsTheMachinesTimeZone) {
         unsetenv("TZ");
     }
     tzset();
+}
+
+// ---- Unchanged frames ----
+
+TEST(SkipUnchanged, AFrameIsDrawnOnlyWhenSomethingInItChangedOrTheRefreshIsDue) {
+    RefPtr<Texture2D> texture;
+    texture.reset(new Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithPixels(std::vector<uint8_t>(16, 255), 2, 2));
+    const auto frame = [&](Color4B color, float x, bool clip) {
+        DrawList list;
+        if (clip) {
+            list.pushClip(Rect(0, 0, 100, 100));
+        }
+        list.addQuad(texture.get(), BlendMode::Alpha, AffineTransform::identity(), Rect(x, 0, 10, 10),
+                     kWholeTextureUvs, color);
+        list.addQuad(nullptr, BlendMode::Alpha, AffineTransform::identity(), Rect(0, 20, 5, 5),
+                     kWholeTextureUvs, Color4B());
+        if (clip) {
+            list.popClip();
+        }
+        return list;
+    };
+    const Size design(960, 640);
+    const DrawList still = frame(Color4B(), 0, false);
+    CountingBackend inner;
+    SkipUnchangedBackend backend(inner, 4);
+    const auto drawn = [&](const DrawList& list, const Size& size) {
+        const int before = inner.renders;
+        backend.render(list, size);
+        EXPECT_EQ(backend.skippedLast(), inner.renders == before);
+        return inner.renders > before;
+    };
+    EXPECT_TRUE(drawn(still, design)) << "the first frame";
+    EXPECT_FALSE(drawn(frame(Color4B(), 0, false), design)) << "the same frame, built again";
+    const struct {
+        const char* change;
+        DrawList list;
+        Size size;
+    } changes[] = {
+        {"a colour", frame(Color4B(255, 0, 0, 255), 0, false), design},
+        {"a position", frame(Color4B(), 0.5f, false), design},
+        {"a clip", frame(Color4B(), 0, true), design},
+        {"the design size", still, Size(640, 960)},
+    };
+    for (const auto& c : changes) {
+        drawn(still, design);
+        EXPECT_TRUE(drawn(c.list, c.size)) << c.change;
+        EXPECT_TRUE(drawn(still, design)) << c.change << ", and back";
+    }
+    ASSERT_TRUE(texture->updatePixels(std::vector<uint8_t>(16, 0), 2, 2));
+    EXPECT_TRUE(drawn(still, design)) << "a texture's new pixels";
+    backend.invalidate();
+    EXPECT_TRUE(drawn(still, design)) << "invalidated (the window was exposed)";
+    EXPECT_FALSE(drawn(still, design));
+    EXPECT_FALSE(drawn(still, design));
+    EXPECT_FALSE(drawn(still, design));
+    EXPECT_TRUE(drawn(still, design)) << "the fourth frame in a row is drawn anyway";
 }
