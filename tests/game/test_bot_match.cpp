@@ -1,7 +1,9 @@
 // Bot fights played one after another in one process, as a balance worker plays them: a fight's record is
-// the one it has as the first fight after the engine's start.
+// the one it has as the first fight after the engine's start, and the report does not depend on the order
+// in which the records come in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,31 @@ TEST(BotMatch, AFightEndsTheSameAfterOtherFightsAsItDoesFirst) {
         }
         EXPECT_EQ(play(c.probe), first) << c.what;
     }
+}
+
+TEST(BalanceRun, TheReportIsTheSameWhateverOrderTheRecordsCameIn) {
+    // Walls left at shares whose sum in doubles depends on the order of the additions.
+    std::vector<bots::FightRecord> records;
+    for (int i = 0; i < 12; ++i) {
+        bots::FightRecord r;
+        r.copy = 3;
+        r.bot = bots::BotKind::Expert;
+        r.startClock = kClock + i;
+        r.won = true;
+        r.stars = 3;
+        r.wallMax = 997;
+        r.wallHp = 100 + 71 * i;
+        r.seconds = 20 + 0.1 * i;
+        records.push_back(r);
+    }
+    bots::BalanceRun inOrder;
+    inOrder.addInFightOrder(records);
+    std::vector<bots::FightRecord> shuffled = records;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
+    bots::BalanceRun reordered;
+    reordered.addInFightOrder(shuffled);
+    EXPECT_EQ(bots::balanceJson(reordered).dump(), bots::balanceJson(inOrder).dump());
 }
 
 } // namespace
