@@ -54,6 +54,8 @@ public:
     std::vector<ConfigWaveMonsterItem*> createWaveMonsterForInfiniti(int copyId);
     std::vector<ConfigCopyWaveItem*> createCopyWaveForInfiniti(int copyId, float startTime);
 
+    static constexpr float kInfiniteStartLevel = 1.2f; ///< the endless pace factor of a new process
+
     ConfigMap m_configMap;                                      ///< "map"
     ConfigCopy m_configCopy;                                    ///< "copy"
     ConfigMonster m_configMonster;                              ///< "monster"
@@ -73,7 +75,7 @@ public:
     MapDataManager m_mapDataManager;                            ///< maps with their copies and progress
     std::vector<ConfigWaveMonsterItem*> m_infiniteWaveMonsters; ///< monsters of the current endless batch
     std::vector<ConfigCopyWaveItem*> m_infiniteCopyWaves;       ///< waves of the current endless batch
-    float m_infiniteLevel = 1.2f;                               ///< pace factor; smaller means denser waves
+    float m_infiniteLevel = kInfiniteStartLevel;                ///< pace factor; smaller means denser waves
     int m_infiniteWaveCounter = 0; ///< waves made since the pace factor last dropped
     int m_infiniteBossStep = 0;    ///< position in the boss cycle, 0 to 3
 

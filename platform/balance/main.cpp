@@ -22,6 +22,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostNumbers.h"
@@ -272,6 +273,8 @@ int main(int argc, char** argv) {
     if (!options.records.empty()) {
         records.open(options.records);
     }
+    std::vector<bots::FightRecord> played;
+    played.reserve(jobs.size());
     size_t done = 0;
     size_t open = pipes.size();
     auto lastProgress = begin;
@@ -300,7 +303,7 @@ int main(int argc, char** argv) {
                     records << pending[w].substr(0, newline) << "\n";
                 }
                 if (bots::recordFromJson(pending[w].substr(0, newline), &record)) {
-                    run.add(record);
+                    played.push_back(record);
                     ++done;
                 } else {
                     bad = true;
@@ -325,6 +328,7 @@ int main(int argc, char** argv) {
             bad = true;
         }
     }
+    run.addInFightOrder(std::move(played));
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::fprintf(stderr, "\n");
     mkdir(options.out.c_str(), 0755);

@@ -339,6 +339,15 @@ void BalanceCell::add(const FightRecord& r) {
     }
 }
 
+void BalanceRun::addInFightOrder(std::vector<FightRecord> records) {
+    auto key = [](const FightRecord& r) { return std::make_tuple(r.copy, r.mineral, r.bot, r.startClock); };
+    std::sort(records.begin(), records.end(),
+              [&](const FightRecord& a, const FightRecord& b) { return key(a) < key(b); });
+    for (const FightRecord& record : records) {
+        add(record);
+    }
+}
+
 std::string recordToJson(const FightRecord& r) {
     json j = {{"copy", r.copy},         {"mineral", r.mineral}, {"bot", botName(r.bot)},
               {"clock", r.startClock},  {"won", r.won},         {"lost", r.lost},

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "bots/BotMatch.h"
 
@@ -48,6 +49,9 @@ struct BalanceRun {
     void add(const FightRecord& record) {
         cells[BalanceKey(record.copy, record.mineral, record.bot)].add(record);
     }
+    // Adds the records by copy, version, bot and start clock, whatever order they came in: the sums are of
+    // doubles, so the report would otherwise depend on which worker finished which fight first.
+    void addInFightOrder(std::vector<FightRecord> records);
 };
 
 // One record as a line of JSON (the workers' messages), and back; false for a line that is not one.

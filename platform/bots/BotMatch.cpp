@@ -7,6 +7,7 @@
 #include "datapool/StarRule.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Sys.h"
+#include "engine/io/UserDefault.h"
 #include "engine/scene/Director.h"
 #include "shell/QelUserDefaultManager.h"
 #include "ui/scene/FightScene.h"
@@ -159,7 +160,17 @@ FightRecord playFight(int copy, bool mineral, BotKind kind, long long startClock
     director.reset();
     engine::sys::fixClock(static_cast<std::time_t>(startClock));
     engine::sys::fixRandom(static_cast<long>(startClock));
-    UserData& user = DataPool::shareInstance()->m_userData;
+    // What the fights before saved goes: the top bar shows the stored gold until the first coin comes in,
+    // and the settings manager holds what the win screen stored. The store starts empty, in memory, and the
+    // manager is made again from it, as for the first fight of a process.
+    engine::UserDefault::getInstance().abandon();
+    QelUserDefaultManager::destroyInstance();
+    // The endless pace quickens for the life of the process: each endless fight starts at the first pace.
+    DataPool* pool = DataPool::shareInstance();
+    pool->m_infiniteLevel = DataPool::kInfiniteStartLevel;
+    pool->m_infiniteWaveCounter = 0;
+    pool->m_infiniteBossStep = 0;
+    UserData& user = pool->m_userData;
     user.clear();
     user.setGold(0);
     loadSheetsForScene("fight", QelUserDefaultManager::sharedQelUserDefaultManager()->currentTheme);

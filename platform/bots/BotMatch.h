@@ -76,8 +76,10 @@ void playRunningFight(FightScene* fight, FightBot& bot, double maxSeconds,
                       const std::function<void()>& beforeFrame, FightRecord* record);
 
 // A whole fight from a fresh start: the engine and the game data must be set up. The user data is cleared
-// (no gold, no props held), the clock and random seam fixed at `startClock`, the fight pushed as the hub
-// does and played to its end. The scene is gone afterwards.
+// (no gold, no props held), the key-value store emptied (it stays in memory) and the settings manager made
+// again from it, the endless pace set back to its start, the clock and random seam fixed at `startClock`,
+// the fight pushed as the hub does and played to its end. The scene is gone afterwards. So a fight ends the
+// same whatever fights the process played before it.
 FightRecord playFight(int copy, bool mineral, BotKind kind, long long startClock, double maxSeconds);
 
 } // namespace bots

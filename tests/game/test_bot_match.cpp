@@ -1,0 +1,107 @@
+// Bot fights played one after another in one process, as a balance worker plays them: a fight's record is
+// the one it has as the first fight after the engine's start, and the report does not depend on the order
+// in which the records come in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "bots/BalanceReport.h"
+#include "bots/BotMatch.h"
+#include "datapool/EndlessTables.h"
+#include "datapool/LoadHelper.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "headless/EngineSetup.h"
+#include "support/fresh_world.h"
+
+namespace {
+
+constexpr long long kClock = 1767225600; // 2026-01-01 00:00 UTC
+
+// The engine and the game data as the balance tool sets them up before its first fight, in a fresh world;
+// the world is fresh again afterwards.
+class BalanceWorker {
+public:
+    BalanceWorker() {
+        test_support::freshWorld();
+        engine::setLogEcho(false);
+        gemwall::host::EngineSetup setup;
+        setup.assetRoot = GEMWALL_ASSET_ROOT;
+        gemwall::host::setupEngine(setup);
+        engine::Director::getInstance().setRenderBackend(nullptr);
+        LoadHelper::load();
+    }
+    ~BalanceWorker() {
+        gemwall::host::shutdownEngine();
+        test_support::freshWorld();
+    }
+    BalanceWorker(const BalanceWorker&) = delete;
+    BalanceWorker& operator=(const BalanceWorker&) = delete;
+};
+
+struct Fight {
+    int copy;
+    bool mineral;
+    bots::BotKind bot;
+    long long clock;
+    double maxSeconds;
+};
+
+std::string play(const Fight& f) {
+    return bots::recordToJson(bots::playFight(f.copy, f.mineral, f.bot, f.clock, f.maxSeconds));
+}
+
+TEST(BotMatch, AFightEndsTheSameAfterOtherFightsAsItDoesFirst) {
+    struct Case {
+        const char* what;
+        Fight probe;
+        std::vector<Fight> before;
+    };
+    const Case cases[] = {
+        // Won fights save the gold they earned; the expert buys props by the gold the top bar shows.
+        {"expert after won fights",
+         {13, false, bots::BotKind::Expert, kClock + 4, 300},
+         {{5, false, bots::BotKind::Casual, kClock, 300}, {5, true, bots::BotKind::Expert, kClock + 1, 300}}},
+        // The endless pace quickens over a fight and would carry on into the next endless fight.
+        {"endless after endless",
+         {kInfiniteCopyId, false, bots::BotKind::Casual, kClock + 1, 300},
+         {{kInfiniteCopyId, false, bots::BotKind::Casual, kClock, 300}}},
+    };
+    for (const Case& c : cases) {
+        const BalanceWorker worker;
+        const std::string first = play(c.probe);
+        for (const Fight& f : c.before) {
+            play(f);
+        }
+        EXPECT_EQ(play(c.probe), first) << c.what;
+    }
+}
+
+TEST(BalanceRun, TheReportIsTheSameWhateverOrderTheRecordsCameIn) {
+    // Walls left at shares whose sum in doubles depends on the order of the additions.
+    std::vector<bots::FightRecord> records;
+    for (int i = 0; i < 12; ++i) {
+        bots::FightRecord r;
+        r.copy = 3;
+        r.bot = bots::BotKind::Expert;
+        r.startClock = kClock + i;
+        r.won = true;
+        r.stars = 3;
+        r.wallMax = 997;
+        r.wallHp = 100 + 71 * i;
+        r.seconds = 20 + 0.1 * i;
+        records.push_back(r);
+    }
+    bots::BalanceRun inOrder;
+    inOrder.addInFightOrder(records);
+    std::vector<bots::FightRecord> shuffled = records;
+    std::reverse(shuffled.begin(), shuffled.end());
+    std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
+    bots::BalanceRun reordered;
+    reordered.addInFightOrder(shuffled);
+    EXPECT_EQ(bots::balanceJson(reordered).dump(), bots::balanceJson(inOrder).dump());
+}
+
+} // namespace
