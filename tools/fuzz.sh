@@ -36,7 +36,7 @@ declare -A options=(
     [datapool]="-timeout=10 -max_len=12000"
     [script]="-timeout=30"
     [board]="-timeout=20"
-    [image]="-timeout=10"
+    [image]="-timeout=10 -malloc_limit_mb=4096"
 )
 seconds=$(( minutes * 60 ))
 pids=()

@@ -101,8 +101,8 @@ bool ParticleConfig::read(const PlistValue& dict, std::string& error) {
         error = "positionType \"" + positionName + "\" is neither free nor relative";
         return false;
     }
-    if (maxParticles <= 0) {
-        error = "maxParticles must be above 0";
+    if (maxParticles <= 0 || maxParticles > kMaxParticlesLimit) {
+        error = "maxParticles must be 1 to " + std::to_string(kMaxParticlesLimit);
         return false;
     }
     if (emissionRate < 0 || life < 0) {

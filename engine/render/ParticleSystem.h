@@ -15,6 +15,10 @@ class PlistValue;
 
 // The descriptor's values (see engine/README.md for the file format).
 struct ParticleConfig {
+    // The most particles one system may keep alive: far above any effect, low enough that a descriptor
+    // asking for billions cannot take the memory.
+    static constexpr int kMaxParticlesLimit = 10000;
+
     enum class Mode { Gravity, Radial };
     enum class PositionType { Free, Relative };
 

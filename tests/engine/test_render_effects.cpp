@@ -103,7 +103,7 @@ TEST(ParticleSystems, AFiniteDurationStopsEmissionAndMaxParticlesCapsTheCount) {
     EXPECT_EQ(system->getParticleCount(), 0u);
 }
 
-TEST(ParticleSystems, AnEnormousEmissionRateFillsTheSystemWithoutStallingTheFrame) {
+TEST(ParticleSystems, AnEnormousRateFillsTheSystemWithoutStallingAndAnEnormousCountIsRefused) {
     // 1e39 reads as an infinite float rate; 1e30 leaves a period too small to count down a frame with.
     for (const char* rate : {"1e39", "1e30"}) {
         SCOPED_TRACE(rate);
@@ -120,6 +120,19 @@ TEST(ParticleSystems, AnEnormousEmissionRateFillsTheSystemWithoutStallingTheFram
         EXPECT_EQ(system->getParticleCount(), 8u);
         runFrames(system.get(), 60); // the first eight die and are replaced at once
         EXPECT_EQ(system->getParticleCount(), 8u);
+    }
+    // So many particles asked for that emitting them would take all the memory: the descriptor is refused.
+    for (const char* count : {"10001", "55555555555555555555555555555555555555"}) {
+        SCOPED_TRACE(count);
+        const std::unique_ptr<PlistValue> dict = parsePlist(
+            std::string("<dict><key>emissionRate</key><real>1e30</real><key>maxParticles</key><real>") +
+                count + "</real></dict>",
+            "many.plist");
+        ASSERT_TRUE(dict);
+        ParticleConfig c;
+        std::string error;
+        EXPECT_FALSE(c.read(*dict, error));
+        EXPECT_EQ(error, "maxParticles must be 1 to 10000");
     }
 }
 
