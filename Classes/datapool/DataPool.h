@@ -53,6 +53,9 @@ public:
     std::vector<ConfigWaveMonsterItem*> getCurWaveMonsterItem(int waveId) const;
     std::vector<ConfigWaveMonsterItem*> createWaveMonsterForInfiniti(int copyId);
     std::vector<ConfigCopyWaveItem*> createCopyWaveForInfiniti(int copyId, float startTime);
+    // The endless pace as a new process has it (pace factor, wave counter, boss cycle); otherwise it keeps
+    // quickening from one endless fight to the next for the life of the process.
+    void resetInfinitePace();
 
     static constexpr float kInfiniteStartLevel = 1.2f; ///< the endless pace factor of a new process
 

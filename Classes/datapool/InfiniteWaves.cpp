@@ -54,6 +54,12 @@ std::vector<ConfigWaveMonsterItem*> DataPool::getCurWaveMonsterItem(int waveId) 
     return out;
 }
 
+void DataPool::resetInfinitePace() {
+    m_infiniteLevel = kInfiniteStartLevel;
+    m_infiniteWaveCounter = 0;
+    m_infiniteBossStep = 0;
+}
+
 std::vector<ConfigWaveMonsterItem*> DataPool::createWaveMonsterForInfiniti(int copyId) {
     retire(m_infiniteWaveMonsters, m_infinitePrevWaveMonsters);
     engine::sys::srand48(static_cast<long>(engine::sys::time()));

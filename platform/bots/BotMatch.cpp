@@ -165,11 +165,8 @@ FightRecord playFight(int copy, bool mineral, BotKind kind, long long startClock
     // manager is made again from it, as for the first fight of a process.
     engine::UserDefault::getInstance().abandon();
     QelUserDefaultManager::destroyInstance();
-    // The endless pace quickens for the life of the process: each endless fight starts at the first pace.
     DataPool* pool = DataPool::shareInstance();
-    pool->m_infiniteLevel = DataPool::kInfiniteStartLevel;
-    pool->m_infiniteWaveCounter = 0;
-    pool->m_infiniteBossStep = 0;
+    pool->resetInfinitePace(); // each endless fight starts at the first pace
     UserData& user = pool->m_userData;
     user.clear();
     user.setGold(0);

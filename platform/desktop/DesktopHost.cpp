@@ -365,7 +365,7 @@ int runDesktop(const DesktopOptions& options) {
         }
         // A skipped frame presents nothing, so nothing waits for the display: the limiter paces it.
         const bool still = !options.unpaced && unchanged.skippedLast();
-        if (!options.unpaced && (still || vsyncWatch.needsLimiter())) {
+        if (still || (!options.unpaced && vsyncWatch.needsLimiter())) {
             if (!limiterLogged && !still) {
                 limiterLogged = true;
                 engine::log("desktop: presents do not wait for the display; pacing to %.0f frames a second",

@@ -64,6 +64,18 @@ protected:
 
     static engine::UserDefault& store() { return engine::UserDefault::getInstance(); }
 
+    // Gold, reward time, both sound switches, a prop held, a level's stars and score, a mineral flag.
+    void setSomeProgress() {
+        user->setGold(1234);
+        user->setRewardTime(1700006400);
+        user->setBackgroundMusicStop(true);
+        user->setEffectStop(true);
+        user->setPropNum(2, 5);
+        user->setScore(3, 2);
+        user->setScoreWithCopy(3, 4567);
+        user->setCopyMineral(5, true);
+    }
+
     // A new process: the store is reopened from its file and the user data loaded anew.
     void restart() {
         user.reset();
@@ -106,14 +118,7 @@ TEST_F(UserDataStore, AFirstRunHasNothingButAScoreAndAMineralEntryForEveryCopy) 
 }
 
 TEST_F(UserDataStore, SavedProgressIsStoredUnderItsKeysAndComesBack) {
-    user->setGold(1234);
-    user->setRewardTime(1700006400);
-    user->setBackgroundMusicStop(true);
-    user->setEffectStop(true);
-    user->setPropNum(2, 5);
-    user->setScore(3, 2);
-    user->setScoreWithCopy(3, 4567);
-    user->setCopyMineral(5, true);
+    setSomeProgress();
     user->saveUserData();
 
     EXPECT_EQ(store().getStringForKey("3"), "2");
@@ -141,15 +146,8 @@ TEST_F(UserDataStore, SavedProgressIsStoredUnderItsKeysAndComesBack) {
 // The kv command warns of keys the game never reads, from the table of store keys: every key a save writes
 // must be in it, or setting a real key in a script draws a false warning.
 TEST_F(UserDataStore, EveryKeyASaveWritesIsInTheTableOfStoreKeys) {
-    user->setGold(5);
-    user->setRewardTime(1700006400);
+    setSomeProgress();
     user->setEndlessBest(7);
-    user->setBackgroundMusicStop(true);
-    user->setEffectStop(true);
-    user->setPropNum(2, 5);
-    user->setScore(3, 2);
-    user->setScoreWithCopy(3, 4567);
-    user->setCopyMineral(5, true);
     user->setBeginnersGuide(true);
     user->setUserScore(12.5f);
     user->setm_userScoreHighest(99.5f);
