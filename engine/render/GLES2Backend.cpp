@@ -1,6 +1,11 @@
 // The OpenGL ES 2 backend. Vertices of the whole frame go into one buffer; each run of quads that share
 // texture, blend mode and clip is one glDrawElements call. The design area is stretched over the picture
 // rect, which is the whole viewport unless the host keeps the design shape with bars.
+//
+// On a software rasteriser the frame is bound by the work per pixel, so each run uses the cheapest program
+// that gives the same pixels: the texture alone when every vertex is white, the vertex colour alone when
+// there is no texture, and no blending for opaque solid colour. An opaque backdrop over the whole picture
+// becomes the clear colour instead of a quad over every pixel.
 #include "engine/render/GLES2Backend.h"
 
 #include <algorithm>
@@ -18,6 +23,13 @@ namespace {
 // 16-bit indices address 65536 vertices: that many quads fit in one draw call.
 constexpr size_t kMaxQuadsPerCall = 65536 / 4;
 
+// Attribute locations, the same in every program, so one set of arrays serves them all.
+constexpr GLuint kAttribPosition = 0;
+constexpr GLuint kAttribTexCoord = 1;
+constexpr GLuint kAttribColor = 2;
+
+constexpr Color4B kWhite(255, 255, 255, 255);
+
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
@@ -32,7 +44,13 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(
+// The fragment shaders, one per ShaderKind. The linker drops the varyings a shader does not read, so a plain
+// or solid batch interpolates less per pixel, and a solid one samples nothing: on a software rasteriser the
+// frame is fill-bound and that per-pixel work is most of it. (A discard of fragments of alpha 0 was tried
+// and made the frame slower there.)
+const char* const kFragmentShaders[] = {
+    // Tinted: texture times vertex colour.
+    R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
@@ -40,7 +58,27 @@ varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
 }
-)";
+)",
+    // Plain: every vertex colour is white, so the texture alone.
+    R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)",
+    // Solid: no texture, the vertex colour.
+    R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
+}
+)",
+};
+static_assert(sizeof(kFragmentShaders) / sizeof(kFragmentShaders[0]) == GLES2Backend::kShaderKinds,
+              "one fragment shader per kind");
 
 GLuint compileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -56,6 +94,39 @@ GLuint compileShader(GLenum type, const char* source) {
         return 0;
     }
     return shader;
+}
+
+// The program of vertex and fragment shader; 0 (with one log line) when either does not compile or they
+// do not link.
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (vs == 0 || fs == 0) {
+        if (vs != 0) {
+            glDeleteShader(vs);
+        }
+        if (fs != 0) {
+            glDeleteShader(fs);
+        }
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kAttribPosition, "a_position");
+    glBindAttribLocation(program, kAttribTexCoord, "a_texCoord");
+    glBindAttribLocation(program, kAttribColor, "a_color");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        log("GLES2Backend: the shader program does not link (no current GL context?)");
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
 }
 
 void applyBlend(BlendMode mode) {
@@ -82,36 +153,21 @@ GLES2Backend::GLES2Backend() {
     m_pictureWidth = m_viewportWidth;
     m_pictureHeight = m_viewportHeight;
 
-    GLuint vs = compileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compileShader(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs == 0 || fs == 0) {
-        if (vs != 0) {
-            glDeleteShader(vs);
+    for (int kind = 0; kind < kShaderKinds; ++kind) {
+        Program& program = m_programs[kind];
+        program.id = linkProgram(kVertexShader, kFragmentShaders[kind]);
+        if (program.id == 0) {
+            for (Program& made : m_programs) {
+                if (made.id != 0) {
+                    glDeleteProgram(made.id);
+                    made.id = 0;
+                }
+            }
+            return;
         }
-        if (fs != 0) {
-            glDeleteShader(fs);
-        }
-        return;
+        program.projection = glGetUniformLocation(program.id, "u_projection");
+        program.texture = glGetUniformLocation(program.id, "u_texture");
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        log("GLES2Backend: the shader program does not link (no current GL context?)");
-        glDeleteProgram(program);
-        return;
-    }
-    m_program = program;
-    m_attribPosition = glGetAttribLocation(program, "a_position");
-    m_attribTexCoord = glGetAttribLocation(program, "a_texCoord");
-    m_attribColor = glGetAttribLocation(program, "a_color");
-    m_uniformProjection = glGetUniformLocation(program, "u_projection");
-    m_uniformTexture = glGetUniformLocation(program, "u_texture");
 
     std::vector<GLushort> indices(kMaxQuadsPerCall * 6);
     for (size_t q = 0; q < kMaxQuadsPerCall; ++q) {
@@ -131,15 +187,6 @@ GLES2Backend::GLES2Backend() {
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &m_vertexBuffer);
 
-    const uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &m_whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-
     Texture2D::setGpuListener(this);
 }
 
@@ -154,17 +201,16 @@ GLES2Backend::~GLES2Backend() {
         texture->m_glRevision = 0;
     }
     m_uploaded.clear();
-    if (m_whiteTexture != 0) {
-        glDeleteTextures(1, &m_whiteTexture);
-    }
     if (m_vertexBuffer != 0) {
         glDeleteBuffers(1, &m_vertexBuffer);
     }
     if (m_indexBuffer != 0) {
         glDeleteBuffers(1, &m_indexBuffer);
     }
-    if (m_program != 0) {
-        glDeleteProgram(m_program);
+    for (Program& program : m_programs) {
+        if (program.id != 0) {
+            glDeleteProgram(program.id);
+        }
     }
 }
 
@@ -191,10 +237,6 @@ void GLES2Backend::textureDestroyed(Texture2D* texture) {
 }
 
 unsigned GLES2Backend::bindTexture(Texture2D* texture) {
-    if (texture == nullptr || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) {
-        glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-        return m_whiteTexture;
-    }
     if (texture->m_glName == 0 || m_uploaded.count(texture) == 0) {
         GLuint name = 0;
         glGenTextures(1, &name);
@@ -272,26 +314,82 @@ void GLES2Backend::uploadPage(Texture2D* page, bool fresh) {
     page->m_glRevision = page->getRevision();
 }
 
+namespace {
+
+// Whether every corner of items [start, end) has one colour (white asks for no tint; an opaque solid
+// colour for no blending).
+bool allCornersAre(const std::vector<DrawItem>& items, size_t start, size_t end, const Color4B& color) {
+    for (size_t i = start; i < end; ++i) {
+        for (const Vertex& corner : items[i].quad.corners) {
+            if (!(corner.color == color)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether every corner of items [start, end) is opaque.
+bool allCornersOpaque(const std::vector<DrawItem>& items, size_t start, size_t end) {
+    for (size_t i = start; i < end; ++i) {
+        for (const Vertex& corner : items[i].quad.corners) {
+            if (corner.color.a != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Whether the item is an unclipped, opaque solid quad of one colour over the whole design area: drawing it
+// first gives the same pixels as clearing to its colour.
+bool coversAllOpaque(const DrawItem& item, const Size& designSize) {
+    if (item.texture != nullptr || item.clip >= 0) {
+        return false;
+    }
+    const Vertex* c = item.quad.corners;
+    const Color4B color = c[0].color;
+    if (color.a != 255 || !(c[1].color == color) || !(c[2].color == color) || !(c[3].color == color)) {
+        return false;
+    }
+    // An axis-aligned rectangle (bottom-left, bottom-right, top-left, top-right) reaching every edge.
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x && c[0].x <= 0 &&
+           c[0].y <= 0 && c[3].x >= designSize.width && c[3].y >= designSize.height;
+}
+
+} // namespace
+
 void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     m_lastDrawCalls = 0;
-    if (m_program == 0) {
+    if (!isReady()) {
         return;
+    }
+    const std::vector<DrawItem>& items = list.items();
+    const bool drawable = !items.empty() && designSize.width > 0 && designSize.height > 0 &&
+                          m_pictureWidth > 0 && m_pictureHeight > 0;
+    // An opaque backdrop over the whole picture, when the picture is the whole framebuffer, is the clear.
+    size_t first = 0;
+    Color4F clear = m_clearColor;
+    if (drawable && m_pictureX == 0 && m_pictureY == 0 && m_pictureWidth == m_viewportWidth &&
+        m_pictureHeight == m_viewportHeight && coversAllOpaque(items[0], designSize)) {
+        const Color4B& c = items[0].quad.corners[0].color;
+        clear = Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
+        first = 1;
     }
     // The clear covers the whole framebuffer, bars included; drawing stays inside the picture rect.
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(m_pictureX, m_pictureY, m_pictureWidth, m_pictureHeight);
-    const std::vector<DrawItem>& items = list.items();
-    if (items.empty() || designSize.width <= 0 || designSize.height <= 0 || m_pictureWidth <= 0 ||
-        m_pictureHeight <= 0) {
+    if (!drawable || first == items.size()) {
         return;
     }
 
     static_assert(sizeof(Vertex) == 20, "Vertex is two position floats, two uv floats and four colour bytes");
     // The frame's vertices in one run; the buffer keeps its capacity from frame to frame.
     m_vertices.clear();
-    for (const DrawItem& item : items) {
+    for (size_t i = first; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         m_vertices.insert(m_vertices.end(), item.quad.corners, item.quad.corners + 4);
         const Texture2D* texture = item.texture;
         if (texture != nullptr && texture->getAtlasPage() != nullptr) {
@@ -302,32 +400,32 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
             }
         }
     }
-    glUseProgram(m_program);
-    // Design points to clip space: x in [0, w] -> [-1, 1], y likewise (stretched over the whole viewport).
-    glUniform4f(m_uniformProjection, 2.0f / designSize.width, 2.0f / designSize.height, -1.0f, -1.0f);
-    glUniform1i(m_uniformTexture, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
                  m_vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
-    glEnable(GL_BLEND);
-    glEnableVertexAttribArray(static_cast<GLuint>(m_attribPosition));
-    glEnableVertexAttribArray(static_cast<GLuint>(m_attribTexCoord));
-    glEnableVertexAttribArray(static_cast<GLuint>(m_attribColor));
+    glEnableVertexAttribArray(kAttribPosition);
+    glEnableVertexAttribArray(kAttribTexCoord);
+    glEnableVertexAttribArray(kAttribColor);
 
     const float sx = static_cast<float>(m_pictureWidth) / designSize.width;
     const float sy = static_cast<float>(m_pictureHeight) / designSize.height;
     const std::vector<Rect>& clips = list.clips();
-    size_t start = 0;
+    // State already set in this frame, so that a run repeating it sets nothing.
+    int usedKind = -1;
+    int usedBlend = -1; // a BlendMode, or -1 with blending off
+    bool blendOn = false;
+    glDisable(GL_BLEND);
+    size_t start = first;
     while (start < items.size()) {
-        const DrawItem& first = items[start];
+        const DrawItem& head = items[start];
         size_t end = start + 1;
-        while (end < items.size() && end - start < kMaxQuadsPerCall && sharesBatch(first, items[end])) {
+        while (end < items.size() && end - start < kMaxQuadsPerCall && sharesBatch(head, items[end])) {
             ++end;
         }
-        if (first.clip >= 0 && static_cast<size_t>(first.clip) < clips.size()) {
-            const Rect& r = clips[static_cast<size_t>(first.clip)];
+        if (head.clip >= 0 && static_cast<size_t>(head.clip) < clips.size()) {
+            const Rect& r = clips[static_cast<size_t>(head.clip)];
             // Scissor boxes are framebuffer pixels, so they carry the picture's offset.
             const auto x0 = m_pictureX + static_cast<GLint>(std::floor(r.getMinX() * sx));
             const auto y0 = m_pictureY + static_cast<GLint>(std::floor(r.getMinY() * sy));
@@ -338,29 +436,60 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        bindTexture(first.texture != nullptr ? first.texture->batchTexture() : nullptr);
-        applyBlend(first.blend);
+        Texture2D* texture = head.texture != nullptr ? head.texture->batchTexture() : nullptr;
+        const bool solid =
+            texture == nullptr || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0;
+        // Solid quads of full opacity replace what lies below: no blending, the same pixels.
+        const bool blend = !(solid && allCornersOpaque(items, start, end));
+        int kind = kSolid;
+        if (!solid) {
+            // White corners multiply by one: the texture alone gives the same pixels.
+            kind = allCornersAre(items, start, end, kWhite) ? kPlain : kTinted;
+        }
+        if (kind != usedKind) {
+            const Program& program = m_programs[kind];
+            glUseProgram(program.id);
+            // Design points to clip space: x in [0, w] -> [-1, 1], y likewise (stretched over the whole
+            // picture).
+            glUniform4f(program.projection, 2.0f / designSize.width, 2.0f / designSize.height, -1.0f, -1.0f);
+            if (program.texture >= 0) {
+                glUniform1i(program.texture, 0);
+            }
+            usedKind = kind;
+        }
+        if (!solid) {
+            bindTexture(texture);
+        }
+        if (blend != blendOn) {
+            blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            blendOn = blend;
+        }
+        if (blend && static_cast<int>(head.blend) != usedBlend) {
+            applyBlend(head.blend);
+            usedBlend = static_cast<int>(head.blend);
+        }
         // Each call's vertices start at the run's first quad, so the fixed indices 0.. apply unchanged.
-        const size_t byteOffset = start * 4 * sizeof(Vertex);
+        const size_t byteOffset = (start - first) * 4 * sizeof(Vertex);
         const auto* base = reinterpret_cast<const char*>(byteOffset);
-        glVertexAttribPointer(static_cast<GLuint>(m_attribPosition), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, x));
-        glVertexAttribPointer(static_cast<GLuint>(m_attribTexCoord), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, u));
-        glVertexAttribPointer(static_cast<GLuint>(m_attribColor), 4, GL_UNSIGNED_BYTE, GL_TRUE,
-                              sizeof(Vertex), base + offsetof(Vertex, color));
+        glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              base + offsetof(Vertex, color));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_SHORT, nullptr);
         ++m_lastDrawCalls;
         start = end;
     }
     glDisable(GL_SCISSOR_TEST);
-    glDisableVertexAttribArray(static_cast<GLuint>(m_attribPosition));
-    glDisableVertexAttribArray(static_cast<GLuint>(m_attribTexCoord));
-    glDisableVertexAttribArray(static_cast<GLuint>(m_attribColor));
+    glDisable(GL_BLEND);
+    glDisableVertexAttribArray(kAttribPosition);
+    glDisableVertexAttribArray(kAttribTexCoord);
+    glDisableVertexAttribArray(kAttribColor);
 }
 
 bool GLES2Backend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
-    if (m_program == 0 || m_viewportWidth <= 0 || m_viewportHeight <= 0) {
+    if (!isReady() || m_viewportWidth <= 0 || m_viewportHeight <= 0) {
         return false;
     }
     width = m_viewportWidth;

@@ -11,14 +11,14 @@ namespace engine {
 
 class GLES2Backend : public RenderBackend, public TextureGpuListener {
 public:
-    // Needs a current GL context; builds the shader, the buffers and the white texture of solid quads.
+    // Needs a current GL context; builds the shader programs and the buffers.
     GLES2Backend();
     ~GLES2Backend() override;
     GLES2Backend(const GLES2Backend&) = delete;
     GLES2Backend& operator=(const GLES2Backend&) = delete;
 
     // False when the GL objects could not be made (one log line was written); render() then does nothing.
-    bool isReady() const { return m_program != 0; }
+    bool isReady() const { return m_programs[0].id != 0; }
     // The framebuffer area drawn into, in pixels; by default the GL viewport when the backend was made. The
     // design area is stretched over all of it.
     void setViewport(int width, int height);
@@ -34,19 +34,24 @@ public:
     // Called from a texture's destructor: frees its uploaded copy.
     void textureDestroyed(Texture2D* texture) override;
 
+    // The shader programs: tinted (texture times vertex colour), plain (the texture; for runs whose every
+    // vertex is white) and solid (the vertex colour; for runs without a texture).
+    enum ShaderKind { kTinted, kPlain, kSolid, kShaderKinds };
+
 private:
-    unsigned bindTexture(Texture2D* texture);     // uploads when new or changed; returns the GL name
+    struct Program {
+        unsigned id = 0;     ///< the linked program (attributes at fixed locations)
+        int projection = -1; ///< u_projection location
+        int texture = -1;    ///< u_texture location (-1 for solid)
+    };
+
+    // Uploads when new or changed; returns the GL name. The texture has pixels.
+    unsigned bindTexture(Texture2D* texture);
     void uploadPage(Texture2D* page, bool fresh); // an atlas page: the pictures not uploaded yet
 
-    unsigned m_program = 0;                    ///< the sprite shader
-    int m_attribPosition = -1;                 ///< a_position location
-    int m_attribTexCoord = -1;                 ///< a_texCoord location
-    int m_attribColor = -1;                    ///< a_color location
-    int m_uniformProjection = -1;              ///< u_projection location
-    int m_uniformTexture = -1;                 ///< u_texture location
+    Program m_programs[kShaderKinds];          ///< one per ShaderKind
     unsigned m_vertexBuffer = 0;               ///< streamed vertices of the frame
     unsigned m_indexBuffer = 0;                ///< fixed quad indices
-    unsigned m_whiteTexture = 0;               ///< 1x1 white texture for solid quads
     int m_viewportWidth = 0;                   ///< framebuffer pixels across
     int m_viewportHeight = 0;                  ///< framebuffer pixels down
     int m_pictureX = 0;                        ///< left edge of the design area in the framebuffer

@@ -230,9 +230,88 @@ Color4B Sprite::getVertexColor(uint8_t opacity) const {
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     SpritePicture picture;
-    if (getPicture(picture)) {
-        list.addQuad(m_texture.get(), getBlendMode(), nodeToWorld, picture.rect, picture.uv,
-                     getVertexColor());
+    if (!getPicture(picture)) {
+        return;
+    }
+    const BlendMode blend = getBlendMode();
+    const Color4B color = getVertexColor();
+    // The strips leave out texels without alpha: with premultiplied blending of a straight-alpha texture
+    // such texels still add their colour, so that case draws whole.
+    const SpriteFrame* frame =
+        blend != BlendMode::Premultiplied || m_texture->hasPremultipliedAlpha() ? getSpriteFrame() : nullptr;
+    const PictureStrips* strips = frame != nullptr ? frame->getStrips() : nullptr;
+    if (strips != nullptr && !strips->strips.empty() && strips->rotated == m_rotated &&
+        static_cast<float>(strips->rectX) == m_rect.origin.x &&
+        static_cast<float>(strips->rectY) == m_rect.origin.y &&
+        static_cast<float>(strips->rectW) == m_rect.size.width &&
+        static_cast<float>(strips->rectH) == m_rect.size.height) {
+        drawStrips(list, nodeToWorld, *strips, blend, color);
+        return;
+    }
+    list.addQuad(m_texture.get(), blend, nodeToWorld, picture.rect, picture.uv, color);
+}
+
+void Sprite::drawStrips(DrawList& list, const AffineTransform& nodeToWorld, const PictureStrips& strips,
+                        BlendMode blend, const Color4B& color) const {
+    const float tw = static_cast<float>(m_texture->getPixelsWide());
+    const float th = static_cast<float>(m_texture->getPixelsHigh());
+    const Size box = getContentSize();
+    const float w = m_rect.size.width;
+    const float h = m_rect.size.height;
+    // The unflipped picture's bottom-left in node space, as getPicture places it.
+    const float left = (box.width - w) / 2 + m_offset.x;
+    const float bottom = (box.height - h) / 2 + m_offset.y;
+    // Node-space place of the picture's column and row edges (counted from its top-left as shown). Strips
+    // that touch share a row edge, computed once from the same numbers, so no pixel falls in both or neither.
+    const auto nodeX = [&](int px) {
+        const float x = left + static_cast<float>(px);
+        return m_flipX ? box.width - x : x;
+    };
+    const auto nodeY = [&](int py) {
+        const float y = bottom + (h - static_cast<float>(py));
+        return m_flipY ? box.height - y : y;
+    };
+    // Texture coordinates of a corner of the picture as shown; v runs down from the image's top row.
+    const auto uvAt = [&](int px, int py) {
+        if (m_rotated) {
+            // Turned 90 degrees clockwise: the picture's rows run along the stored columns, right to left.
+            return Vec2((m_rect.origin.x + (h - static_cast<float>(py))) / tw,
+                        (m_rect.origin.y + static_cast<float>(px)) / th);
+        }
+        return Vec2((m_rect.origin.x + static_cast<float>(px)) / tw,
+                    (m_rect.origin.y + static_cast<float>(py)) / th);
+    };
+    const auto add = [&](const PictureStrips::Strip& s) {
+        const int x0 = s.x;
+        const int x1 = s.x + s.w;
+        const int y0 = s.y;
+        const int y1 = s.y + s.h;
+        // Corners bottom-left, bottom-right, top-left, top-right of the picture as shown...
+        Vec2 points[4] = {Vec2(nodeX(x0), nodeY(y1)), Vec2(nodeX(x1), nodeY(y1)), Vec2(nodeX(x0), nodeY(y0)),
+                          Vec2(nodeX(x1), nodeY(y0))};
+        Vec2 uvs[4] = {uvAt(x0, y1), uvAt(x1, y1), uvAt(x0, y0), uvAt(x1, y0)};
+        // ...put back in node-space order where a flip mirrored them.
+        if (m_flipX) {
+            std::swap(points[0], points[1]);
+            std::swap(points[2], points[3]);
+            std::swap(uvs[0], uvs[1]);
+            std::swap(uvs[2], uvs[3]);
+        }
+        if (m_flipY) {
+            std::swap(points[0], points[2]);
+            std::swap(points[1], points[3]);
+            std::swap(uvs[0], uvs[2]);
+            std::swap(uvs[1], uvs[3]);
+        }
+        list.addQuad(m_texture.get(), blend, nodeToWorld, points, uvs, color);
+    };
+    if (nodeToWorld.b != 0 || nodeToWorld.c != 0) {
+        // Turned or skewed, the strips' shared edges would be rounded apart: one quad round them all.
+        add(strips.box);
+        return;
+    }
+    for (const PictureStrips::Strip& s : strips.strips) {
+        add(s);
     }
 }
 

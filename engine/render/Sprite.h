@@ -75,6 +75,11 @@ public:
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
 protected:
+    // Draws the picture as its strips (see PictureStrips): each is the matching part of the whole quad, in
+    // position and texture coordinates, so the same pixels are drawn.
+    void drawStrips(DrawList& list, const AffineTransform& nodeToWorld, const PictureStrips& strips,
+                    BlendMode blend, const Color4B& color) const;
+
     RefPtr<Texture2D> m_texture;          ///< the picture's texture, null for an empty sprite
     Rect m_rect;                          ///< picture in image pixels from the top-left, size as shown
     bool m_rotated = false;               ///< the picture is stored turned 90 degrees clockwise

@@ -19,7 +19,18 @@ bool SpriteFrame::init(Texture2D* texture, const Rect& rect, bool rotated, const
     m_rotated = rotated;
     m_offset = offset;
     m_originalSize = originalSize;
+    m_strips.reset();
     return true;
+}
+
+const PictureStrips* SpriteFrame::getStrips() const {
+    if (!m_texture) {
+        return nullptr;
+    }
+    if (!m_strips || m_strips->revision != m_texture->getRevision()) {
+        m_strips = m_texture->pictureStrips(m_rect, m_rotated);
+    }
+    return m_strips.get();
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // A sprite frame: a picture cut from a texture, with the trimming and rotation a sheet packer applied.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -28,6 +29,9 @@ public:
     const Size& getOriginalSize() const { return m_originalSize; }
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
+    // The strips of the picture (see Texture2D::pictureStrips), asked of the texture once and kept while its
+    // pixels stay the same; null while they cannot be known.
+    const PictureStrips* getStrips() const;
 
 private:
     RefPtr<Texture2D> m_texture; ///< the sheet (retained)
@@ -36,6 +40,7 @@ private:
     Vec2 m_offset;               ///< trimmed centre minus untrimmed centre, points, y up
     Size m_originalSize;         ///< untrimmed size
     std::string m_name;          ///< frame name in its sheet, "" when made by hand
+    mutable std::shared_ptr<const PictureStrips> m_strips; ///< from the texture, null until known
 };
 
 } // namespace engine

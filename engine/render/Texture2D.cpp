@@ -12,7 +12,15 @@ namespace engine {
 
 namespace {
 TextureGpuListener* g_gpuListener = nullptr; // the backend holding uploaded copies, if any
-}
+
+// Pictures narrower or lower than this keep one quad: bands of a few rows save less than their vertices cost.
+constexpr int kMinStripSide = 16;
+// A texture keeps the strips of at most this many rectangles (a sprite whose rectangle changes every frame
+// would otherwise fill it without end); others draw whole.
+constexpr size_t kMaxStripRects = 1024;
+// Rectangle sides and corners above this do not fit the cache key; such pictures draw whole.
+constexpr int kMaxKeySide = (1 << 15) - 1;
+} // namespace
 
 TextureGpuListener::~TextureGpuListener() = default;
 
@@ -169,6 +177,7 @@ bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes, bool allowJpeg)
         return false;
     }
     leavePage();
+    forgetStrips();
     m_encoded = std::move(bytes);
     m_allowJpeg = allowJpeg;
     m_pixels.clear();
@@ -192,6 +201,10 @@ const std::vector<uint8_t>& Texture2D::getPixels() const {
 
 void Texture2D::dropDecodedPixels() {
     if (!m_encoded.empty()) {
+        if (m_reach.empty()) {
+            // A pass over pixels just decoded: strips asked for later are found without decoding again.
+            buildReachMask();
+        }
         m_pixels.clear();
         m_pixels.shrink_to_fit();
     }
@@ -234,12 +247,175 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
             leavePage();
         }
     }
+    forgetStrips();
     m_pixels = std::move(rgba);
     m_encoded.clear();
     m_width = width;
     m_height = height;
     ++m_revision;
     return true;
+}
+
+void Texture2D::forgetStrips() {
+    m_reach.clear();
+    m_reach.shrink_to_fit();
+    m_reachWords = 0;
+    m_strips.clear();
+}
+
+void Texture2D::buildReachMask() const {
+    const int w = m_width;
+    const int h = m_height;
+    if (w <= 0 || h <= 0 || m_pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        return;
+    }
+    const size_t words = (static_cast<size_t>(w) + 63) / 64;
+    const auto rows = static_cast<size_t>(h);
+    // The visible pixels.
+    std::vector<uint64_t> visible(words * rows, 0);
+    const uint8_t* p = m_pixels.data();
+    for (size_t y = 0; y < rows; ++y) {
+        uint64_t* row = visible.data() + y * words;
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x, p += 4) {
+            if (p[3] != 0 || (m_premultiplied && (p[0] | p[1] | p[2]) != 0)) {
+                row[x / 64] |= uint64_t{1} << (x % 64);
+            }
+        }
+    }
+    // Widened by one pixel left and right (bit x is pixel x of its word's 64)...
+    const uint64_t lastWordBits = w % 64 == 0 ? ~uint64_t{0} : (uint64_t{1} << (w % 64)) - 1;
+    std::vector<uint64_t> across(words * rows, 0);
+    for (size_t y = 0; y < rows; ++y) {
+        const uint64_t* row = visible.data() + y * words;
+        uint64_t* out = across.data() + y * words;
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t d = row[i] | (row[i] << 1) | (row[i] >> 1);
+            if (i > 0) {
+                d |= row[i - 1] >> 63;
+            }
+            if (i + 1 < words) {
+                d |= row[i + 1] << 63;
+            }
+            out[i] = d;
+        }
+        out[words - 1] &= lastWordBits;
+    }
+    // ...then up and down: bilinear filtering at a sample reaches the texels within one pixel of it.
+    m_reach.assign(words * rows, 0);
+    for (size_t y = 0; y < rows; ++y) {
+        uint64_t* out = m_reach.data() + y * words;
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t v = across[y * words + i];
+            if (y > 0) {
+                v |= across[(y - 1) * words + i];
+            }
+            if (y + 1 < rows) {
+                v |= across[(y + 1) * words + i];
+            }
+            out[i] = v;
+        }
+    }
+    m_reachWords = words;
+}
+
+std::shared_ptr<const PictureStrips> Texture2D::pictureStrips(const Rect& rect, bool rotated) const {
+    const float fx = rect.origin.x;
+    const float fy = rect.origin.y;
+    const float fw = rect.size.width;
+    const float fh = rect.size.height;
+    // Whole pixels only, inside the texture (a rotated picture covers h x w stored pixels).
+    if (!(fx >= 0 && fy >= 0 && fw > 0 && fh > 0 && fx <= kMaxKeySide && fy <= kMaxKeySide &&
+          fw <= kMaxKeySide && fh <= kMaxKeySide)) {
+        return nullptr;
+    }
+    const int x = static_cast<int>(fx);
+    const int y = static_cast<int>(fy);
+    const int w = static_cast<int>(fw);
+    const int h = static_cast<int>(fh);
+    if (static_cast<float>(x) != fx || static_cast<float>(y) != fy || static_cast<float>(w) != fw ||
+        static_cast<float>(h) != fh || x + (rotated ? h : w) > m_width || y + (rotated ? w : h) > m_height) {
+        return nullptr;
+    }
+    const uint64_t key = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 15 |
+                         static_cast<uint64_t>(w) << 30 | static_cast<uint64_t>(h) << 45 |
+                         static_cast<uint64_t>(rotated ? 1 : 0) << 60;
+    const auto found = m_strips.find(key);
+    if (found != m_strips.end()) {
+        return found->second;
+    }
+    if (m_reach.empty()) {
+        buildReachMask();
+        if (m_reach.empty()) {
+            return nullptr; // no pixels in memory now: the mask is made when they are next freed
+        }
+    }
+    if (m_strips.size() >= kMaxStripRects) {
+        return nullptr;
+    }
+    std::shared_ptr<const PictureStrips> strips = findStrips(x, y, w, h, rotated);
+    m_strips.emplace(key, strips);
+    return strips;
+}
+
+std::shared_ptr<const PictureStrips> Texture2D::findStrips(int x, int y, int w, int h, bool rotated) const {
+    auto out = std::make_shared<PictureStrips>();
+    out->rectX = x;
+    out->rectY = y;
+    out->rectW = w;
+    out->rectH = h;
+    out->rotated = rotated;
+    out->revision = m_revision;
+    out->box = PictureStrips::Strip{0, 0, w, h};
+    if (w < kMinStripSide || h < kMinStripSide) {
+        return out;
+    }
+    // Pixel (px, py) of the picture as shown, from its top-left; a rotated picture's top row is the stored
+    // rectangle's right column.
+    const auto reaches = [&](int px, int py) {
+        const int tx = rotated ? x + h - 1 - py : x + px;
+        const int ty = rotated ? y + px : y + py;
+        const uint64_t word = m_reach[static_cast<size_t>(ty) * m_reachWords + static_cast<size_t>(tx) / 64];
+        return ((word >> (static_cast<unsigned>(tx) % 64)) & 1) != 0;
+    };
+    int64_t area = 0;
+    int boxX0 = w, boxY0 = h, boxX1 = 0, boxY1 = 0;
+    for (int band = 0; band < kStripBands; ++band) {
+        const int top = band * h / kStripBands;
+        const int bottom = (band + 1) * h / kStripBands;
+        int x0 = w, x1 = 0, y0 = bottom, y1 = top; // bounds found so far: [x0, x1) x [y0, y1)
+        for (int py = top; py < bottom; ++py) {
+            int first = 0;
+            while (first < w && !reaches(first, py)) {
+                ++first;
+            }
+            if (first == w) {
+                continue;
+            }
+            int last = w - 1;
+            while (!reaches(last, py)) {
+                --last;
+            }
+            x0 = std::min(x0, first);
+            x1 = std::max(x1, last + 1);
+            y0 = std::min(y0, py);
+            y1 = py + 1;
+        }
+        if (x1 > x0 && y1 > y0) {
+            out->strips.push_back(PictureStrips::Strip{x0, y0, x1 - x0, y1 - y0});
+            area += static_cast<int64_t>(x1 - x0) * (y1 - y0);
+            boxX0 = std::min(boxX0, x0);
+            boxY0 = std::min(boxY0, y0);
+            boxX1 = std::max(boxX1, x1);
+            boxY1 = std::max(boxY1, y1);
+        }
+    }
+    // Nothing visible, or trimming saves under a tenth: the whole picture, one quad as before.
+    if (out->strips.empty() || area * 10 > static_cast<int64_t>(w) * h * 9) {
+        out->strips.clear();
+        return out;
+    }
+    out->box = PictureStrips::Strip{boxX0, boxY0, boxX1 - boxX0, boxY1 - boxY0};
+    return out;
 }
 
 void Texture2D::setGpuListener(TextureGpuListener* listener) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -11,6 +13,23 @@
 namespace engine {
 
 class Texture2D;
+
+// The parts of a picture cut from a texture that hold every pixel it can show: horizontal bands of the
+// picture, each trimmed to the pixels whose filtering can reach a visible texel (one with alpha above 0, or
+// with colour in a premultiplied texture). Drawing only the strips draws the same pixels as drawing the
+// whole picture, with fewer fragments.
+struct PictureStrips {
+    struct Strip {
+        int x = 0, y = 0, w = 0, h = 0; ///< in pixels of the picture as shown (unflipped) from its top-left
+        bool operator==(const Strip& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    };
+    // The picture: texture pixels from the top-left, size as shown.
+    int rectX = 0, rectY = 0, rectW = 0, rectH = 0;
+    bool rotated = false;      ///< stored turned 90 degrees clockwise (as in a sprite frame)
+    unsigned revision = 0;     ///< the texture's pixels they were found in
+    std::vector<Strip> strips; ///< top to bottom; empty: draw the whole picture (trimming would save little)
+    Strip box;                 ///< one rectangle round all the strips (the whole picture when there are none)
+};
 
 // Told when a texture that a backend uploaded is destroyed, so the backend can free its copy.
 class TextureGpuListener {
@@ -81,6 +100,16 @@ public:
     // A picture's pixels with its border: (w + 2) x (h + 2), top row first, edges repeated outward.
     std::vector<uint8_t> borderedPixels() const;
 
+    // ---- Visible parts of pictures ----
+    // A picture is cut into this many bands before trimming.
+    static constexpr int kStripBands = 4;
+    // The strips of the picture at rect (texture pixels from the top-left, size as shown; rotated as a sprite
+    // frame's), found once per rectangle and set of pixels and kept. They are read from the pixels in memory
+    // or, once those were freed, from a one-bit mask of where they show, kept from then on. Null (asking
+    // again is cheap) while the pixels were never in memory, for a picture not on whole pixels inside the
+    // texture, and once many rectangles were asked for.
+    std::shared_ptr<const PictureStrips> pictureStrips(const Rect& rect, bool rotated) const;
+
     unsigned m_glName = 0;     ///< backend's handle of the uploaded copy, 0 when not uploaded
     unsigned m_glRevision = 0; ///< revision of the pixels the backend uploaded
 
@@ -96,6 +125,9 @@ private:
     void copyIntoPage(const Texture2D& picture) const;
     void leavePage();                              // a packed texture whose pixels change stands alone again
     void pictureChanged(const Texture2D* picture); // on the page: copy that picture again
+    void buildReachMask() const;                   // m_reach from the pixels in memory
+    void forgetStrips();                           // the pixels changed
+    std::shared_ptr<const PictureStrips> findStrips(int x, int y, int w, int h, bool rotated) const;
 
     mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
     mutable std::vector<uint8_t> m_encoded; ///< image bytes the pixels decode from (empty for made pixels)
@@ -113,6 +145,12 @@ private:
     int m_pageY = 0;                             ///< picture's top row in the page
     float m_uvOffsetU = 0, m_uvOffsetV = 0;      ///< page coordinates of the picture's top-left
     float m_uvScaleU = 1, m_uvScaleV = 1;        ///< picture size over page size
+
+    // One bit a pixel, rows of m_reachWords words: the pixel lies within one pixel of a visible one, so a
+    // fragment sampling there may show something. Kept after the pixels are freed.
+    mutable std::vector<uint64_t> m_reach;
+    mutable size_t m_reachWords = 0;
+    mutable std::unordered_map<uint64_t, std::shared_ptr<const PictureStrips>> m_strips; ///< by rectangle
 };
 
 } // namespace engine

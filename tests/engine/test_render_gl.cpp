@@ -139,6 +139,53 @@ TEST_F(GlesBackend, SplitsRunsThatOutgrowSixteenBitIndices) {
     EXPECT_EQ(pixelAt(pixels, width, 0, 63), kRed);
 }
 
+// The backend draws a white run with the texture alone, an opaque solid run without blending and an opaque
+// backdrop over the whole picture as the clear colour. Each frame is drawn twice: as is, and with an item
+// added that changes no pixel (opacity 0) but keeps the run on the general path: tinted and blended, the
+// backdrop drawn as a quad. The pixels must not differ.
+TEST_F(GlesBackend, CheaperPathsDrawTheSamePixelsAsTheGeneralOne) {
+    // 3 x 2 texels of every opacity from clear to opaque, magnified so that linear filtering mixes them.
+    const std::vector<uint8_t> px = {255, 0,   0, 0,   0, 255, 0,   64,  0,  0,  255, 128,
+                                     255, 255, 0, 192, 0, 255, 255, 255, 90, 30, 200, 10};
+    RefPtr<Texture2D> texture;
+    texture.reset(new Texture2D());
+    texture->release();
+    ASSERT_TRUE(texture->initWithPixels(px, 3, 2));
+    const Color4B white(255, 255, 255, 255);
+    const Color4B none(255, 255, 255, 0);
+    const Rect whole(0, 0, 960, 640);
+    auto frame = [&](bool general) {
+        DrawList list;
+        if (general) {
+            list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(0, 0, 10, 10), Color4B(9, 9, 9, 0)));
+        }
+        list.addQuad(nullptr, BlendMode::Alpha, quadOver(whole, Color4B(30, 60, 40, 255)));
+        list.addQuad(texture.get(), BlendMode::Alpha, quadOver(Rect(13, 17, 610, 433), white));
+        list.addQuad(texture.get(), BlendMode::Alpha, quadOver(Rect(400, 200, 555, 420), white));
+        if (general) {
+            list.addQuad(texture.get(), BlendMode::Alpha, quadOver(Rect(0, 0, 10, 10), none));
+        }
+        list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(500, 0, 400, 300), Color4B(200, 10, 70, 255)));
+        if (general) {
+            list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(0, 0, 10, 10), Color4B(9, 9, 9, 0)));
+        }
+        list.addQuad(texture.get(), BlendMode::Additive, quadOver(Rect(100, 300, 700, 300), white));
+        if (general) {
+            list.addQuad(texture.get(), BlendMode::Additive, quadOver(Rect(0, 0, 10, 10), none));
+        }
+        list.addQuad(nullptr, BlendMode::Alpha, quadOver(Rect(0, 600, 960, 40), Color4B(0, 0, 0, 150)));
+        return list;
+    };
+    renderAndRead(frame(true));
+    const std::vector<uint8_t> expected = pixels;
+    const size_t generalCalls = backend->lastDrawCalls();
+    renderAndRead(frame(false));
+    EXPECT_EQ(pixels, expected);
+    EXPECT_EQ(pixelAt(pixels, width, 94, 54), (std::vector<uint8_t>{30, 60, 40, 255})); // the backdrop
+    EXPECT_EQ(generalCalls, 5u);
+    EXPECT_EQ(backend->lastDrawCalls(), 4u); // the backdrop became the clear
+}
+
 TEST(HeadlessContext, RefusesABadSizeWithoutCrashing) {
     HeadlessGLContext context;
     EXPECT_FALSE(context.create(0, 10));
