@@ -5,7 +5,9 @@
 // On a software rasteriser the frame is bound by the work per pixel, so each run uses the cheapest program
 // that gives the same pixels: the texture alone when every vertex is white, the vertex colour alone when
 // there is no texture, and no blending for opaque solid colour. An opaque backdrop over the whole picture
-// becomes the clear colour instead of a quad over every pixel.
+// becomes the clear colour instead of a quad over every pixel. A textured quad that shows its texels one to
+// one is moved onto whole pixels (see PixelSnap.h), and a run of only such quads samples nearest, which
+// there gives the pixels bilinear filtering would.
 #include "engine/render/GLES2Backend.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/PixelSnap.h"
 
 namespace engine {
 
@@ -247,6 +250,7 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         texture->m_glName = name;
         texture->m_glRevision = 0;
+        texture->m_glNearest = false;
         m_uploaded.insert(texture);
     } else {
         glBindTexture(GL_TEXTURE_2D, texture->m_glName);
@@ -386,19 +390,28 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     }
 
     static_assert(sizeof(Vertex) == 20, "Vertex is two position floats, two uv floats and four colour bytes");
+    const float sx = static_cast<float>(m_pictureWidth) / designSize.width;
+    const float sy = static_cast<float>(m_pictureHeight) / designSize.height;
     // The frame's vertices in one run; the buffer keeps its capacity from frame to frame.
     m_vertices.clear();
+    m_onPixels.assign(items.size(), 0);
     for (size_t i = first; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        m_vertices.insert(m_vertices.end(), item.quad.corners, item.quad.corners + 4);
+        Quad quad = item.quad;
         const Texture2D* texture = item.texture;
         if (texture != nullptr && texture->getAtlasPage() != nullptr) {
             // The item addresses its own picture; the page it is packed in is what gets bound.
-            for (auto it = m_vertices.end() - 4; it != m_vertices.end(); ++it) {
-                it->u = texture->atlasU(it->u);
-                it->v = texture->atlasV(it->v);
+            for (Vertex& corner : quad.corners) {
+                corner.u = texture->atlasU(corner.u);
+                corner.v = texture->atlasV(corner.v);
             }
         }
+        if (texture != nullptr) {
+            const Texture2D* bound = texture->batchTexture();
+            m_onPixels[i] =
+                snapToPixels(quad, TexelGrid{sx, sy, bound->getPixelsWide(), bound->getPixelsHigh()}) ? 1 : 0;
+        }
+        m_vertices.insert(m_vertices.end(), quad.corners, quad.corners + 4);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
@@ -409,8 +422,6 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     glEnableVertexAttribArray(kAttribTexCoord);
     glEnableVertexAttribArray(kAttribColor);
 
-    const float sx = static_cast<float>(m_pictureWidth) / designSize.width;
-    const float sy = static_cast<float>(m_pictureHeight) / designSize.height;
     const std::vector<Rect>& clips = list.clips();
     // State already set in this frame, so that a run repeating it sets nothing.
     int usedKind = -1;
@@ -459,6 +470,17 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         }
         if (!solid) {
             bindTexture(texture);
+            // A run of quads all on whole pixels one to one samples nearest: the same pixels as bilinear
+            // there, for less work per pixel. A run with any other quad keeps bilinear filtering.
+            const bool nearest = std::all_of(m_onPixels.begin() + static_cast<std::ptrdiff_t>(start),
+                                             m_onPixels.begin() + static_cast<std::ptrdiff_t>(end),
+                                             [](uint8_t on) { return on != 0; });
+            if (nearest != texture->m_glNearest) {
+                const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+                texture->m_glNearest = nearest;
+            }
         }
         if (blend != blendOn) {
             blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);

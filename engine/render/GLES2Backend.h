@@ -1,6 +1,7 @@
 // The OpenGL ES 2 render backend: draws a frame's draw list with one draw call per batch.
 #pragma once
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -62,6 +63,7 @@ private:
     size_t m_lastDrawCalls = 0;                ///< draw calls of the last frame
     std::unordered_set<Texture2D*> m_uploaded; ///< textures that hold a GL copy made here
     std::vector<Vertex> m_vertices;            ///< the last frame's vertices, reused for the next
+    std::vector<uint8_t> m_onPixels;           ///< per item of the frame: snapped onto whole pixels
 };
 
 } // namespace engine

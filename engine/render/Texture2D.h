@@ -112,6 +112,7 @@ public:
 
     unsigned m_glName = 0;     ///< backend's handle of the uploaded copy, 0 when not uploaded
     unsigned m_glRevision = 0; ///< revision of the pixels the backend uploaded
+    bool m_glNearest = false;  ///< the backend set the uploaded copy to sample nearest
 
 private:
     struct PackedPicture {
