@@ -13,4 +13,7 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 # Mesa's software renderer draws on the calling thread: no rasteriser threads left running when the leak checker
 # stops the process at exit (it can crash while walking them).
 export LP_NUM_THREADS=0
+# Nor the thread that writes its on-disk shader cache: the leak checker crashed once at exit with it running. The
+# tests then also write nothing under the home folder.
+export MESA_SHADER_CACHE_DISABLE=true
 ctest --preset dev -j "$jobs" "$@"

@@ -3,6 +3,8 @@
 // whole quad on the GLES2 backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -380,9 +382,16 @@ TEST(StripPixels, MatchTheWholeQuadOnTheGlesBackend) {
     EXPECT_EQ(wholeItems, 1u + 5u);
     EXPECT_EQ(strippedCalls, wholeCalls);
     ASSERT_EQ(strippedPixels.size(), wholePixels.size());
+    // The strips interpolate texture coordinates from other corners than the whole quad does, so a rasteriser
+    // may round a filtered sample one level apart (llvmpipe on 32-bit ARM does, in a few bytes); a strip off
+    // by a pixel or a texel would differ by far more.
     size_t differing = 0;
+    int largest = 0;
     for (size_t i = 0; i < strippedPixels.size(); ++i) {
-        differing += strippedPixels[i] != wholePixels[i] ? 1 : 0;
+        const int d = std::abs(static_cast<int>(strippedPixels[i]) - static_cast<int>(wholePixels[i]));
+        differing += d != 0 ? 1 : 0;
+        largest = std::max(largest, d);
     }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_LE(largest, 1) << differing << " bytes differ";
+    EXPECT_LE(differing, strippedPixels.size() / 1000) << "bytes one level apart";
 }
