@@ -3,6 +3,8 @@
 # off for gemwall's desktop host (`gemwall --scene stress N`) and for the SDL_Renderer peer on each SDL
 # backend (opengl, opengles2, software), then prints gemwall's count over each peer's.
 # Usage: bench/stress_ratio.sh BUILD_DIR   (a Release build with the desktop host)
+# The peer samples its sheet nearest, as gemwall does for sprites shown one texel per pixel (all of the stress
+# scene's on a 960 x 640 window); PEER_SCALE=linear makes it filter bilinear instead.
 set -eu
 build=${1:?usage: stress_ratio.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +26,8 @@ gemwall_fps() {
     "$build/bin/gemwall" --quiet --assets "$assets" --unpaced --frames 240 --scene stress "$1" >/dev/null 2>&1; t2=$(now)
     echo "$t0 $t1 $t2" | awk '{ d = ($3 - $2) - ($2 - $1); print (d > 0 ? 180 / d : 0) }'
 }
-peer_fps() { "$peer" "$assets" "$1" "$2" 1.5 | awk '/^fps/ { print $2 }'; }
+scale=${PEER_SCALE:-nearest}
+peer_fps() { "$peer" "$assets" "$1" "$2" 1.5 "$scale" | awk '/^fps/ { print $2 }'; }
 
 # Largest N (to within 5 %) whose rate stays at 60 or more; $@ is the command printing the rate for N.
 largest() {
@@ -41,5 +44,5 @@ g=$(largest gemwall_fps)
 echo "gemwall: $g sprites at 60 fps"
 for driver in opengl opengles2 software; do
     p=$(largest peer_fps "$driver")
-    echo "peer $driver: $p sprites at 60 fps; ratio $(awk "BEGIN { printf \"%.2f\", $g / $p }")"
+    echo "peer $driver ($scale): $p sprites at 60 fps; ratio $(awk "BEGIN { printf \"%.2f\", $g / $p }")"
 done

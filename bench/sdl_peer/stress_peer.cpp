@@ -1,7 +1,8 @@
 // A peer of the stress scene on SDL2's own SDL_Renderer: N walking, animated sprites from the same sheet
 // (jmmonsters), with the same scatter, strides, paces and frame times, over the same green background at
 // 960 x 640, vsync off. Prints "fps <frames per second>" measured over the frames after a warm-up.
-// Usage: stress_peer ASSET_DIR DRIVER N SECONDS   (DRIVER: opengl, opengles2 or software)
+// Usage: stress_peer ASSET_DIR DRIVER N SECONDS [SCALE]   (DRIVER: opengl, opengles2 or software; SCALE:
+// nearest, as gemwall samples sprites shown one texel per pixel, or linear; nearest when not given)
 #include <SDL.h>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -61,8 +62,9 @@ std::vector<std::vector<Frame>> readCycles(const std::string& plist) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: stress_peer ASSET_DIR DRIVER N SECONDS\n");
+    const std::string scale = argc == 6 ? argv[5] : "nearest";
+    if ((argc != 5 && argc != 6) || (scale != "nearest" && scale != "linear")) {
+        std::fprintf(stderr, "usage: stress_peer ASSET_DIR DRIVER N SECONDS [nearest|linear]\n");
         return 2;
     }
     const std::string assets = argv[1];
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
     SDL_UpdateTexture(sheet, nullptr, pixels, w * 4);
     SDL_SetTextureBlendMode(sheet, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(sheet, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(sheet, scale == "linear" ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     stbi_image_free(pixels);
 
     struct Walker {
