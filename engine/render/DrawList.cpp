@@ -7,12 +7,27 @@ namespace engine {
 
 void DrawList::clear() {
     m_items.clear();
+    m_occluders.clear();
     m_clips.clear();
     m_clipStack.clear();
 }
 
 void DrawList::addQuad(Texture2D* texture, BlendMode blend, const Quad& quad) {
     m_items.push_back(DrawItem{texture, blend, m_clipStack.empty() ? -1 : m_clipStack.back(), quad});
+}
+
+void DrawList::addOccluder(const AffineTransform& nodeToWorld, const Vec2 (&points)[4], const Vec2 (&uvs)[4],
+                           const Color4B& color) {
+    if (m_items.empty()) {
+        return;
+    }
+    Occluder occluder;
+    occluder.item = m_items.size() - 1;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = nodeToWorld.apply(points[i]);
+        occluder.quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
+    }
+    m_occluders.push_back(occluder);
 }
 
 void DrawList::pushClip(const Rect& worldRect) {

@@ -1,6 +1,7 @@
 // The draw list: one visit of the visible tree turns it into textured quads for a render backend.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct DrawItem {
     Quad quad;
 };
 
+// A part of an item that is fully opaque (every texel of alpha 255 under an opaque colour, straight alpha):
+// a backend with a depth buffer may draw it first, nearest first, so that nothing under it is shaded.
+struct Occluder {
+    size_t item = 0; ///< the item it belongs to (texture, clip and depth in the drawing order)
+    Quad quad;       ///< inside that item's quad, with the item's colour
+};
+
 // Texture coordinates of the whole texture at the corners bottom-left, bottom-right, top-left, top-right.
 inline constexpr Vec2 kWholeTextureUvs[4] = {Vec2(0, 1), Vec2(1, 1), Vec2(0, 0), Vec2(1, 0)};
 
@@ -60,18 +68,23 @@ public:
     // The same over a node-space rectangle.
     void addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld, const Rect& rect,
                  const Vec2 (&uvs)[4], const Color4B& color);
+    // Marks a part of the last item added as fully opaque (see Occluder); ignored when there is no item.
+    void addOccluder(const AffineTransform& nodeToWorld, const Vec2 (&points)[4], const Vec2 (&uvs)[4],
+                     const Color4B& color);
     // Scissor rectangles in world points; nested clips intersect.
     void pushClip(const Rect& worldRect);
     void popClip();
     const std::vector<DrawItem>& items() const { return m_items; }
     const std::vector<Rect>& clips() const { return m_clips; }
+    const std::vector<Occluder>& occluders() const { return m_occluders; } ///< in drawing order
     // Runs of consecutive items that share texture, blend mode and clip: the draw calls a backend makes.
     size_t countBatches() const;
 
 private:
-    std::vector<DrawItem> m_items; ///< in drawing order
-    std::vector<Rect> m_clips;     ///< every clip rectangle pushed this frame
-    std::vector<int> m_clipStack;  ///< indexes of the open clips
+    std::vector<DrawItem> m_items;     ///< in drawing order
+    std::vector<Occluder> m_occluders; ///< in drawing order
+    std::vector<Rect> m_clips;         ///< every clip rectangle pushed this frame
+    std::vector<int> m_clipStack;      ///< indexes of the open clips
 };
 
 // Inline: sprites, labels and particles add their quads through these every frame.

@@ -30,6 +30,7 @@ constexpr size_t kMaxQuadsPerCall = 65536 / 4;
 constexpr GLuint kAttribPosition = 0;
 constexpr GLuint kAttribTexCoord = 1;
 constexpr GLuint kAttribColor = 2;
+constexpr GLuint kAttribDepth = 3;
 
 constexpr Color4B kWhite(255, 255, 255, 255);
 
@@ -37,11 +38,12 @@ const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
+attribute float a_depth;
 uniform vec4 u_projection;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, a_depth, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
 }
@@ -119,6 +121,7 @@ GLuint linkProgram(const char* vertexSource, const char* fragmentSource) {
     glBindAttribLocation(program, kAttribPosition, "a_position");
     glBindAttribLocation(program, kAttribTexCoord, "a_texCoord");
     glBindAttribLocation(program, kAttribColor, "a_color");
+    glBindAttribLocation(program, kAttribDepth, "a_depth");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -189,6 +192,11 @@ GLES2Backend::GLES2Backend() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                  indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_depthBuffer);
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    m_depthBits = depthBits;
+    m_occlusion = depthBits >= 16;
 
     Texture2D::setGpuListener(this);
 }
@@ -204,6 +212,9 @@ GLES2Backend::~GLES2Backend() {
         texture->m_glRevision = 0;
     }
     m_uploaded.clear();
+    if (m_depthBuffer != 0) {
+        glDeleteBuffers(1, &m_depthBuffer);
+    }
     if (m_vertexBuffer != 0) {
         glDeleteBuffers(1, &m_vertexBuffer);
     }
@@ -380,10 +391,17 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         clear = Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
         first = 1;
     }
+    // Opaque cores go first when there is a depth buffer whose steps keep every item's depth apart.
+    const size_t depthSteps = m_depthBits >= 16 ? size_t{1} << (std::min(m_depthBits, 24) - 1) : 0;
+    const bool occlude =
+        m_occlusion && drawable && !list.occluders().empty() && items.size() + 2 < depthSteps;
     // The clear covers the whole framebuffer, bars included; drawing stays inside the picture rect.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (occlude) {
+        glDepthMask(GL_TRUE);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | (occlude ? GL_DEPTH_BUFFER_BIT : 0));
     glViewport(m_pictureX, m_pictureY, m_pictureWidth, m_pictureHeight);
     if (!drawable || first == items.size()) {
         return;
@@ -392,13 +410,16 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
     static_assert(sizeof(Vertex) == 20, "Vertex is two position floats, two uv floats and four colour bytes");
     const float sx = static_cast<float>(m_pictureWidth) / designSize.width;
     const float sy = static_cast<float>(m_pictureHeight) / designSize.height;
-    // The frame's vertices in one run; the buffer keeps its capacity from frame to frame.
+    // Item i lies at depth 1 - (i + 1) / (n + 1): later items nearer, none on the cleared far plane.
+    const auto depthOf = [&](size_t i) {
+        return 1.0f - 2.0f * static_cast<float>(i + 1) / static_cast<float>(items.size() + 1);
+    };
+    // The frame's vertices in one run: the items from `first`, then the opaque cores nearest first. The
+    // buffers keep their capacity from frame to frame.
     m_vertices.clear();
+    m_depths.clear();
     m_onPixels.assign(items.size(), 0);
-    for (size_t i = first; i < items.size(); ++i) {
-        const DrawItem& item = items[i];
-        Quad quad = item.quad;
-        const Texture2D* texture = item.texture;
+    const auto addQuad = [&](Quad quad, const Texture2D* texture, float depth) {
         if (texture != nullptr && texture->getAtlasPage() != nullptr) {
             // The item addresses its own picture; the page it is packed in is what gets bound.
             for (Vertex& corner : quad.corners) {
@@ -406,56 +427,80 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
                 corner.v = texture->atlasV(corner.v);
             }
         }
+        bool onPixels = false;
         if (texture != nullptr) {
             const Texture2D* bound = texture->batchTexture();
-            m_onPixels[i] =
-                snapToPixels(quad, TexelGrid{sx, sy, bound->getPixelsWide(), bound->getPixelsHigh()}) ? 1 : 0;
+            onPixels = snapToPixels(quad, TexelGrid{sx, sy, bound->getPixelsWide(), bound->getPixelsHigh()});
         }
         m_vertices.insert(m_vertices.end(), quad.corners, quad.corners + 4);
+        if (occlude) {
+            m_depths.insert(m_depths.end(), 4, depth);
+        }
+        return onPixels;
+    };
+    for (size_t i = first; i < items.size(); ++i) {
+        m_onPixels[i] = addQuad(items[i].quad, items[i].texture, depthOf(i)) ? 1 : 0;
+    }
+    // A core is drawn without blending, so it must give exactly its item's pixels: only cores of items on
+    // whole pixels one to one (nearest and bilinear sampling agree there), themselves on whole pixels.
+    m_coreItems.clear();
+    if (occlude) {
+        const std::vector<Occluder>& occluders = list.occluders();
+        for (auto it = occluders.rbegin(); it != occluders.rend(); ++it) {
+            if (it->item < first || it->item >= items.size() || m_onPixels[it->item] == 0) {
+                continue;
+            }
+            const DrawItem& item = items[it->item];
+            if (addQuad(it->quad, item.texture, depthOf(it->item))) {
+                m_coreItems.push_back(it->item);
+            } else {
+                m_vertices.resize(m_vertices.size() - 4);
+                m_depths.resize(m_depths.size() - 4);
+            }
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vertices.size() * sizeof(Vertex)),
                  m_vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
     glEnableVertexAttribArray(kAttribPosition);
     glEnableVertexAttribArray(kAttribTexCoord);
     glEnableVertexAttribArray(kAttribColor);
+    if (occlude) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_depthBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_depths.size() * sizeof(float)),
+                     m_depths.data(), GL_STREAM_DRAW);
+        glEnableVertexAttribArray(kAttribDepth);
+    } else {
+        glDisableVertexAttribArray(kAttribDepth);
+        glVertexAttrib1f(kAttribDepth, 0.0f);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer);
 
     const std::vector<Rect>& clips = list.clips();
     // State already set in this frame, so that a run repeating it sets nothing.
     int usedKind = -1;
     int usedBlend = -1; // a BlendMode, or -1 with blending off
+    int usedClip = -2;
     bool blendOn = false;
     glDisable(GL_BLEND);
-    size_t start = first;
-    while (start < items.size()) {
-        const DrawItem& head = items[start];
-        size_t end = start + 1;
-        while (end < items.size() && end - start < kMaxQuadsPerCall && sharesBatch(head, items[end])) {
-            ++end;
-        }
-        if (head.clip >= 0 && static_cast<size_t>(head.clip) < clips.size()) {
-            const Rect& r = clips[static_cast<size_t>(head.clip)];
-            // Scissor boxes are framebuffer pixels, so they carry the picture's offset.
-            const auto x0 = m_pictureX + static_cast<GLint>(std::floor(r.getMinX() * sx));
-            const auto y0 = m_pictureY + static_cast<GLint>(std::floor(r.getMinY() * sy));
-            const auto x1 = m_pictureX + static_cast<GLint>(std::ceil(r.getMaxX() * sx));
-            const auto y1 = m_pictureY + static_cast<GLint>(std::ceil(r.getMaxY() * sy));
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        Texture2D* texture = head.texture != nullptr ? head.texture->batchTexture() : nullptr;
-        const bool solid =
-            texture == nullptr || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0;
-        // Solid quads of full opacity replace what lies below: no blending, the same pixels.
-        const bool blend = !(solid && allCornersOpaque(items, start, end));
-        int kind = kSolid;
-        if (!solid) {
-            // White corners multiply by one: the texture alone gives the same pixels.
-            kind = allCornersAre(items, start, end, kWhite) ? kPlain : kTinted;
+    // One draw call: `count` quads from quad `at` of the vertex buffer.
+    const auto drawRun = [&](size_t at, size_t count, const DrawItem& head, Texture2D* texture, int kind,
+                             bool blend, bool nearest) {
+        if (head.clip != usedClip) {
+            if (head.clip >= 0 && static_cast<size_t>(head.clip) < clips.size()) {
+                const Rect& r = clips[static_cast<size_t>(head.clip)];
+                // Scissor boxes are framebuffer pixels, so they carry the picture's offset.
+                const auto x0 = m_pictureX + static_cast<GLint>(std::floor(r.getMinX() * sx));
+                const auto y0 = m_pictureY + static_cast<GLint>(std::floor(r.getMinY() * sy));
+                const auto x1 = m_pictureX + static_cast<GLint>(std::ceil(r.getMaxX() * sx));
+                const auto y1 = m_pictureY + static_cast<GLint>(std::ceil(r.getMaxY() * sy));
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            usedClip = head.clip;
         }
         if (kind != usedKind) {
             const Program& program = m_programs[kind];
@@ -468,13 +513,8 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
             }
             usedKind = kind;
         }
-        if (!solid) {
+        if (texture != nullptr) {
             bindTexture(texture);
-            // A run of quads all on whole pixels one to one samples nearest: the same pixels as bilinear
-            // there, for less work per pixel. A run with any other quad keeps bilinear filtering.
-            const bool nearest = std::all_of(m_onPixels.begin() + static_cast<std::ptrdiff_t>(start),
-                                             m_onPixels.begin() + static_cast<std::ptrdiff_t>(end),
-                                             [](uint8_t on) { return on != 0; });
             if (nearest != texture->m_glNearest) {
                 const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -491,23 +531,85 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
             usedBlend = static_cast<int>(head.blend);
         }
         // Each call's vertices start at the run's first quad, so the fixed indices 0.. apply unchanged.
-        const size_t byteOffset = (start - first) * 4 * sizeof(Vertex);
-        const auto* base = reinterpret_cast<const char*>(byteOffset);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+        const auto* base = reinterpret_cast<const char*>(at * 4 * sizeof(Vertex));
         glVertexAttribPointer(kAttribPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, x));
         glVertexAttribPointer(kAttribTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               base + offsetof(Vertex, u));
         glVertexAttribPointer(kAttribColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               base + offsetof(Vertex, color));
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((end - start) * 6), GL_UNSIGNED_SHORT, nullptr);
+        if (occlude) {
+            glBindBuffer(GL_ARRAY_BUFFER, m_depthBuffer);
+            glVertexAttribPointer(kAttribDepth, 1, GL_FLOAT, GL_FALSE, sizeof(float),
+                                  reinterpret_cast<const char*>(at * 4 * sizeof(float)));
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
         ++m_lastDrawCalls;
+    };
+
+    if (occlude) {
+        // The cores, nearest first, write their depth without blending: an item's fragments behind a nearer
+        // core then fail the depth test before they are shaded, and its own core is not drawn twice.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        const size_t base = items.size() - first;
+        size_t start = 0;
+        while (start < m_coreItems.size()) {
+            const DrawItem& head = items[m_coreItems[start]];
+            const Color4B& color = head.quad.corners[0].color;
+            size_t end = start + 1;
+            while (end < m_coreItems.size() && end - start < kMaxQuadsPerCall) {
+                const DrawItem& next = items[m_coreItems[end]];
+                if (boundTexture(next) != boundTexture(head) || next.clip != head.clip ||
+                    (next.quad.corners[0].color == kWhite) != (color == kWhite)) {
+                    break;
+                }
+                ++end;
+            }
+            drawRun(base + start, end - start, head, head.texture->batchTexture(),
+                    color == kWhite ? kPlain : kTinted, false, true);
+            start = end;
+        }
+        glDepthMask(GL_FALSE);
+    }
+    size_t start = first;
+    while (start < items.size()) {
+        const DrawItem& head = items[start];
+        size_t end = start + 1;
+        while (end < items.size() && end - start < kMaxQuadsPerCall && sharesBatch(head, items[end])) {
+            ++end;
+        }
+        Texture2D* texture = head.texture != nullptr ? head.texture->batchTexture() : nullptr;
+        const bool solid =
+            texture == nullptr || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0;
+        // Solid quads of full opacity replace what lies below: no blending, the same pixels.
+        const bool blend = !(solid && allCornersOpaque(items, start, end));
+        int kind = kSolid;
+        bool nearest = false;
+        if (!solid) {
+            // White corners multiply by one: the texture alone gives the same pixels.
+            kind = allCornersAre(items, start, end, kWhite) ? kPlain : kTinted;
+            // A run of quads all on whole pixels one to one samples nearest: the same pixels as bilinear
+            // there, for less work per pixel. A run with any other quad keeps bilinear filtering.
+            nearest = std::all_of(m_onPixels.begin() + static_cast<std::ptrdiff_t>(start),
+                                  m_onPixels.begin() + static_cast<std::ptrdiff_t>(end),
+                                  [](uint8_t on) { return on != 0; });
+        }
+        drawRun(start - first, end - start, head, solid ? nullptr : texture, kind, blend, nearest);
         start = end;
+    }
+    if (occlude) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisableVertexAttribArray(kAttribPosition);
     glDisableVertexAttribArray(kAttribTexCoord);
     glDisableVertexAttribArray(kAttribColor);
+    glDisableVertexAttribArray(kAttribDepth);
 }
 
 bool GLES2Backend::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -27,6 +27,11 @@ public:
     // rest is cleared to the clear colour: the bars of a window of another shape. Call after setViewport.
     void setPictureRect(int x, int y, int width, int height);
     void setClearColor(const Color4F& color) { m_clearColor = color; }
+    // Opaque parts of sprites (DrawList::occluders) drawn first, nearest first, into the depth buffer, so
+    // that nothing hidden under them is shaded; the same pixels either way. On by default when the
+    // framebuffer has a depth buffer; without one it stays off.
+    void setOcclusion(bool on) { m_occlusion = on && m_depthBits >= 16; }
+    bool occlusion() const { return m_occlusion; }
 
     void render(const DrawList& list, const Size& designSize) override;
     size_t lastDrawCalls() const override { return m_lastDrawCalls; }
@@ -64,6 +69,11 @@ private:
     std::unordered_set<Texture2D*> m_uploaded; ///< textures that hold a GL copy made here
     std::vector<Vertex> m_vertices;            ///< the last frame's vertices, reused for the next
     std::vector<uint8_t> m_onPixels;           ///< per item of the frame: snapped onto whole pixels
+    std::vector<float> m_depths;               ///< per vertex: the depth of its item, when cores go first
+    std::vector<size_t> m_coreItems;           ///< the item of each core drawn, nearest first
+    unsigned m_depthBuffer = 0;                ///< streamed depths of the frame's vertices
+    int m_depthBits = 0;                       ///< of the framebuffer's depth buffer (0: none)
+    bool m_occlusion = false;                  ///< opaque cores go first (needs a depth buffer)
 };
 
 } // namespace engine

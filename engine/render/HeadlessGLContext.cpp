@@ -142,7 +142,15 @@ bool HeadlessGLContext::create(int width, int height) {
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    // A 16-bit depth buffer, as a window has: the backend draws opaque parts of sprites first through it.
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     m_colorTexture = texture;
+    m_depthBuffer = depth;
     m_framebuffer = framebuffer;
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log("HeadlessGLContext: the %d x %d framebuffer is incomplete", width, height);
@@ -180,12 +188,16 @@ void HeadlessGLContext::destroy() {
         if (m_colorTexture != 0) {
             glDeleteTextures(1, &m_colorTexture);
         }
+        if (m_depthBuffer != 0) {
+            glDeleteRenderbuffers(1, &m_depthBuffer);
+        }
     }
     eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(state.display, static_cast<EGLContext>(m_context));
     m_context = nullptr;
     m_framebuffer = 0;
     m_colorTexture = 0;
+    m_depthBuffer = 0;
     m_width = 0;
     m_height = 0;
 }

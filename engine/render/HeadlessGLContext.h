@@ -28,6 +28,7 @@ private:
     void* m_context = nullptr;   ///< EGLContext
     unsigned m_framebuffer = 0;  ///< GL framebuffer object
     unsigned m_colorTexture = 0; ///< its RGBA colour attachment
+    unsigned m_depthBuffer = 0;  ///< its 16-bit depth attachment
     int m_width = 0;             ///< target pixels across
     int m_height = 0;            ///< target pixels down
 };

@@ -240,8 +240,8 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const SpriteFrame* frame =
         blend != BlendMode::Premultiplied || m_texture->hasPremultipliedAlpha() ? getSpriteFrame() : nullptr;
     const PictureStrips* strips = frame != nullptr ? frame->getStrips() : nullptr;
-    if (strips != nullptr && !strips->strips.empty() && strips->rotated == m_rotated &&
-        static_cast<float>(strips->rectX) == m_rect.origin.x &&
+    if (strips != nullptr && (!strips->strips.empty() || strips->core.w > 0) &&
+        strips->rotated == m_rotated && static_cast<float>(strips->rectX) == m_rect.origin.x &&
         static_cast<float>(strips->rectY) == m_rect.origin.y &&
         static_cast<float>(strips->rectW) == m_rect.size.width &&
         static_cast<float>(strips->rectH) == m_rect.size.height) {
@@ -281,7 +281,8 @@ void Sprite::drawStrips(DrawList& list, const AffineTransform& nodeToWorld, cons
         return Vec2((m_rect.origin.x + static_cast<float>(px)) / tw,
                     (m_rect.origin.y + static_cast<float>(py)) / th);
     };
-    const auto add = [&](const PictureStrips::Strip& s) {
+    // The quad over a part of the picture; `occluder` marks it as the last item's opaque core instead.
+    const auto add = [&](const PictureStrips::Strip& s, bool occluder = false) {
         const int x0 = s.x;
         const int x1 = s.x + s.w;
         const int y0 = s.y;
@@ -303,15 +304,26 @@ void Sprite::drawStrips(DrawList& list, const AffineTransform& nodeToWorld, cons
             std::swap(uvs[0], uvs[2]);
             std::swap(uvs[1], uvs[3]);
         }
-        list.addQuad(m_texture.get(), blend, nodeToWorld, points, uvs, color);
+        if (occluder) {
+            list.addOccluder(nodeToWorld, points, uvs, color);
+        } else {
+            list.addQuad(m_texture.get(), blend, nodeToWorld, points, uvs, color);
+        }
     };
     if (nodeToWorld.b != 0 || nodeToWorld.c != 0) {
         // Turned or skewed, the strips' shared edges would be rounded apart: one quad round them all.
         add(strips.box);
         return;
     }
+    if (strips.strips.empty()) {
+        add(strips.box); // the whole picture
+    }
     for (const PictureStrips::Strip& s : strips.strips) {
         add(s);
+    }
+    // The opaque core hides what lies below only under straight alpha and a fully opaque colour.
+    if (strips.core.w > 0 && blend == BlendMode::Alpha && color.a == 255) {
+        add(strips.core, true);
     }
 }
 

@@ -15,6 +15,7 @@ TextureGpuListener* g_gpuListener = nullptr; // the backend holding uploaded cop
 
 // Pictures narrower or lower than this keep one quad: bands of a few rows save less than their vertices cost.
 constexpr int kMinStripSide = 16;
+constexpr int64_t kMinCoreArea = 32 * 32;
 // A texture keeps the strips of at most this many rectangles (a sprite whose rectangle changes every frame
 // would otherwise fill it without end); others draw whole.
 constexpr size_t kMaxStripRects = 1024;
@@ -259,6 +260,8 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
 void Texture2D::forgetStrips() {
     m_reach.clear();
     m_reach.shrink_to_fit();
+    m_opaque.clear();
+    m_opaque.shrink_to_fit();
     m_reachWords = 0;
     m_strips.clear();
 }
@@ -271,14 +274,19 @@ void Texture2D::buildReachMask() const {
     }
     const size_t words = (static_cast<size_t>(w) + 63) / 64;
     const auto rows = static_cast<size_t>(h);
-    // The visible pixels.
+    // The visible pixels, and the fully opaque ones.
     std::vector<uint64_t> visible(words * rows, 0);
+    m_opaque.assign(words * rows, 0);
     const uint8_t* p = m_pixels.data();
     for (size_t y = 0; y < rows; ++y) {
         uint64_t* row = visible.data() + y * words;
+        uint64_t* opaqueRow = m_opaque.data() + y * words;
         for (size_t x = 0; x < static_cast<size_t>(w); ++x, p += 4) {
             if (p[3] != 0 || (m_premultiplied && (p[0] | p[1] | p[2]) != 0)) {
                 row[x / 64] |= uint64_t{1} << (x % 64);
+            }
+            if (p[3] == 255) {
+                opaqueRow[x / 64] |= uint64_t{1} << (x % 64);
             }
         }
     }
@@ -357,6 +365,48 @@ std::shared_ptr<const PictureStrips> Texture2D::pictureStrips(const Rect& rect, 
     return strips;
 }
 
+PictureStrips::Strip Texture2D::findOpaqueCore(int x, int y, int w, int h, bool rotated) const {
+    // Pixel (px, py) of the picture as shown, from its top-left, as in findStrips.
+    const auto opaque = [&](int px, int py) {
+        const int tx = rotated ? x + h - 1 - py : x + px;
+        const int ty = rotated ? y + px : y + py;
+        const uint64_t word = m_opaque[static_cast<size_t>(ty) * m_reachWords + static_cast<size_t>(tx) / 64];
+        return ((word >> (static_cast<unsigned>(tx) % 64)) & 1) != 0;
+    };
+    // The largest rectangle of opaque pixels: row by row, the run of opaque pixels above each column, and the
+    // largest rectangle under that histogram (a stack of rising heights).
+    std::vector<int> height(static_cast<size_t>(w) + 1, 0);
+    std::vector<std::pair<int, int>> rising; // (first column, height)
+    PictureStrips::Strip best;
+    int64_t bestArea = 0;
+    for (int py = 0; py < h; ++py) {
+        for (int px = 0; px < w; ++px) {
+            height[static_cast<size_t>(px)] = opaque(px, py) ? height[static_cast<size_t>(px)] + 1 : 0;
+        }
+        rising.clear();
+        for (int px = 0; px <= w; ++px) {
+            const int hgt = height[static_cast<size_t>(px)]; // height[w] stays 0 and empties the stack
+            int first = px;
+            while (!rising.empty() && rising.back().second >= hgt) {
+                first = rising.back().first;
+                const int64_t area = static_cast<int64_t>(rising.back().second) * (px - first);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = PictureStrips::Strip{first, py + 1 - rising.back().second, px - first,
+                                                rising.back().second};
+                }
+                rising.pop_back();
+            }
+            rising.emplace_back(first, hgt);
+        }
+    }
+    // A small core hides little and costs a quad: none under a tenth of the picture or 32 x 32 pixels.
+    if (bestArea * 10 < static_cast<int64_t>(w) * h || bestArea < kMinCoreArea) {
+        return PictureStrips::Strip{};
+    }
+    return best;
+}
+
 std::shared_ptr<const PictureStrips> Texture2D::findStrips(int x, int y, int w, int h, bool rotated) const {
     auto out = std::make_shared<PictureStrips>();
     out->rectX = x;
@@ -369,6 +419,7 @@ std::shared_ptr<const PictureStrips> Texture2D::findStrips(int x, int y, int w, 
     if (w < kMinStripSide || h < kMinStripSide) {
         return out;
     }
+    out->core = findOpaqueCore(x, y, w, h, rotated);
     // Pixel (px, py) of the picture as shown, from its top-left; a rotated picture's top row is the stored
     // rectangle's right column.
     const auto reaches = [&](int px, int py) {

@@ -29,6 +29,9 @@ struct PictureStrips {
     unsigned revision = 0;     ///< the texture's pixels they were found in
     std::vector<Strip> strips; ///< top to bottom; empty: draw the whole picture (trimming would save little)
     Strip box;                 ///< one rectangle round all the strips (the whole picture when there are none)
+    // The largest rectangle of fully opaque pixels, when it is big enough to hide what lies under it (w 0
+    // otherwise): drawn first by a backend with a depth buffer, it spares the fragments below it.
+    Strip core;
 };
 
 // Told when a texture that a backend uploaded is destroyed, so the backend can free its copy.
@@ -127,7 +130,8 @@ private:
     void leavePage();                              // a packed texture whose pixels change stands alone again
     void pictureChanged(const Texture2D* picture); // on the page: copy that picture again
     void buildReachMask() const;                   // m_reach from the pixels in memory
-    void forgetStrips();                           // the pixels changed
+    PictureStrips::Strip findOpaqueCore(int x, int y, int w, int h, bool rotated) const;
+    void forgetStrips(); // the pixels changed
     std::shared_ptr<const PictureStrips> findStrips(int x, int y, int w, int h, bool rotated) const;
 
     mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
@@ -150,6 +154,7 @@ private:
     // One bit a pixel, rows of m_reachWords words: the pixel lies within one pixel of a visible one, so a
     // fragment sampling there may show something. Kept after the pixels are freed.
     mutable std::vector<uint64_t> m_reach;
+    mutable std::vector<uint64_t> m_opaque; ///< the same layout: the pixel is fully opaque
     mutable size_t m_reachWords = 0;
     mutable std::unordered_map<uint64_t, std::shared_ptr<const PictureStrips>> m_strips; ///< by rectangle
 };
