@@ -15,14 +15,9 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 #include "support/param_name.h"
+#include "test_render_support.h"
 
 using namespace engine;
-
-namespace engine {
-static void PrintTo(const PictureStrips::Strip& s, std::ostream* os) {
-    *os << "{" << s.x << ", " << s.y << ", " << s.w << ", " << s.h << "}";
-}
-} // namespace engine
 
 namespace {
 

@@ -23,13 +23,6 @@
 using namespace engine;
 using render_test::solid;
 
-namespace engine {
-// How a failing expectation shows a strip.
-static void PrintTo(const PictureStrips::Strip& s, std::ostream* os) {
-    *os << "{" << s.x << ", " << s.y << ", " << s.w << ", " << s.h << "}";
-}
-} // namespace engine
-
 namespace {
 
 using Strip = PictureStrips::Strip;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,3 +103,10 @@ protected:
 };
 
 } // namespace render_test
+
+namespace engine {
+// How a failing expectation shows a strip (or a core) of a picture.
+inline void PrintTo(const PictureStrips::Strip& s, std::ostream* os) {
+    *os << "{" << s.x << ", " << s.y << ", " << s.w << ", " << s.h << "}";
+}
+} // namespace engine
