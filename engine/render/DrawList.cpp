@@ -21,13 +21,7 @@ void DrawList::addOccluder(const AffineTransform& nodeToWorld, const Vec2 (&poin
     if (m_items.empty()) {
         return;
     }
-    Occluder occluder;
-    occluder.item = m_items.size() - 1;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(points[i]);
-        occluder.quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
-    }
-    m_occluders.push_back(occluder);
+    m_occluders.push_back(Occluder{m_items.size() - 1, worldQuad(nodeToWorld, points, uvs, color)});
 }
 
 void DrawList::pushClip(const Rect& worldRect) {

@@ -27,6 +27,24 @@ struct Quad {
     Vertex corners[4];
 };
 
+// Whether the quad is a rectangle with its sides along the axes.
+inline bool isAxisAlignedRect(const Quad& quad) {
+    const Vertex* c = quad.corners;
+    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x;
+}
+
+// The quad over four node-space points (bottom-left, bottom-right, top-left, top-right), carried to world
+// space by nodeToWorld, with the texture coordinates of each point and one colour.
+inline Quad worldQuad(const AffineTransform& nodeToWorld, const Vec2 (&points)[4], const Vec2 (&uvs)[4],
+                      const Color4B& color) {
+    Quad quad;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = nodeToWorld.apply(points[i]);
+        quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
+    }
+    return quad;
+}
+
 // Texture coordinates in a DrawItem address its own texture (0..1 over the whole picture), even when the
 // texture is packed into an atlas page: the backend maps them into the page it binds.
 struct DrawItem {
@@ -61,8 +79,7 @@ class DrawList {
 public:
     void clear();
     void addQuad(Texture2D* texture, BlendMode blend, const Quad& quad);
-    // The quad over four node-space points (bottom-left, bottom-right, top-left, top-right), carried to world
-    // space by nodeToWorld, with the texture coordinates of each point and one colour.
+    // The quad over four node-space points (see worldQuad).
     void addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
                  const Vec2 (&points)[4], const Vec2 (&uvs)[4], const Color4B& color);
     // The same over a node-space rectangle.
@@ -91,12 +108,7 @@ private:
 
 inline void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,
                               const Vec2 (&points)[4], const Vec2 (&uvs)[4], const Color4B& color) {
-    Quad quad;
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(points[i]);
-        quad.corners[i] = Vertex{p.x, p.y, uvs[i].x, uvs[i].y, color};
-    }
-    addQuad(texture, blend, quad);
+    addQuad(texture, blend, worldQuad(nodeToWorld, points, uvs, color));
 }
 
 inline void DrawList::addQuad(Texture2D* texture, BlendMode blend, const AffineTransform& nodeToWorld,

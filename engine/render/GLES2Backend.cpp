@@ -331,12 +331,13 @@ void GLES2Backend::uploadPage(Texture2D* page, bool fresh) {
 
 namespace {
 
-// Whether every corner of items [start, end) has one colour (white asks for no tint; an opaque solid
-// colour for no blending).
-bool allCornersAre(const std::vector<DrawItem>& items, size_t start, size_t end, const Color4B& color) {
+// Whether the colour of every corner of items [start, end) passes the test (white asks for no tint, full
+// opacity of solid colour for no blending).
+template <class Test>
+bool allCorners(const std::vector<DrawItem>& items, size_t start, size_t end, Test test) {
     for (size_t i = start; i < end; ++i) {
         for (const Vertex& corner : items[i].quad.corners) {
-            if (!(corner.color == color)) {
+            if (!test(corner.color)) {
                 return false;
             }
         }
@@ -344,16 +345,12 @@ bool allCornersAre(const std::vector<DrawItem>& items, size_t start, size_t end,
     return true;
 }
 
-// Whether every corner of items [start, end) is opaque.
-bool allCornersOpaque(const std::vector<DrawItem>& items, size_t start, size_t end) {
-    for (size_t i = start; i < end; ++i) {
-        for (const Vertex& corner : items[i].quad.corners) {
-            if (corner.color.a != 255) {
-                return false;
-            }
-        }
-    }
-    return true;
+bool isWhite(const Color4B& color) {
+    return color == kWhite;
+}
+
+bool isOpaque(const Color4B& color) {
+    return color.a == 255;
 }
 
 // Whether the item is an unclipped, opaque solid quad of one colour over the whole design area: drawing it
@@ -368,8 +365,8 @@ bool coversAllOpaque(const DrawItem& item, const Size& designSize) {
         return false;
     }
     // An axis-aligned rectangle (bottom-left, bottom-right, top-left, top-right) reaching every edge.
-    return c[0].y == c[1].y && c[2].y == c[3].y && c[0].x == c[2].x && c[1].x == c[3].x && c[0].x <= 0 &&
-           c[0].y <= 0 && c[3].x >= designSize.width && c[3].y >= designSize.height;
+    return isAxisAlignedRect(item.quad) && c[0].x <= 0 && c[0].y <= 0 && c[3].x >= designSize.width &&
+           c[3].y >= designSize.height;
 }
 
 } // namespace
@@ -391,10 +388,10 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         clear = Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1.0f);
         first = 1;
     }
-    // Opaque cores go first when there is a depth buffer whose steps keep every item's depth apart.
-    const size_t depthSteps = m_depthBits >= 16 ? size_t{1} << (std::min(m_depthBits, 24) - 1) : 0;
-    const bool occlude =
-        m_occlusion && drawable && !list.occluders().empty() && items.size() + 2 < depthSteps;
+    // Opaque cores go first when there is a depth buffer (m_occlusion) whose steps keep every item's depth
+    // apart.
+    const bool occlude = m_occlusion && drawable && !list.occluders().empty() &&
+                         items.size() + 2 < (size_t{1} << (std::min(m_depthBits, 24) - 1));
     // The clear covers the whole framebuffer, bars included; drawing stays inside the picture rect.
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
@@ -557,19 +554,17 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         const size_t base = items.size() - first;
         size_t start = 0;
         while (start < m_coreItems.size()) {
+            // A core has its item's one colour; runs break where the item's batch or whiteness does.
             const DrawItem& head = items[m_coreItems[start]];
-            const Color4B& color = head.quad.corners[0].color;
+            const bool white = isWhite(head.quad.corners[0].color);
             size_t end = start + 1;
-            while (end < m_coreItems.size() && end - start < kMaxQuadsPerCall) {
-                const DrawItem& next = items[m_coreItems[end]];
-                if (boundTexture(next) != boundTexture(head) || next.clip != head.clip ||
-                    (next.quad.corners[0].color == kWhite) != (color == kWhite)) {
-                    break;
-                }
+            while (end < m_coreItems.size() && end - start < kMaxQuadsPerCall &&
+                   sharesBatch(head, items[m_coreItems[end]]) &&
+                   isWhite(items[m_coreItems[end]].quad.corners[0].color) == white) {
                 ++end;
             }
-            drawRun(base + start, end - start, head, head.texture->batchTexture(),
-                    color == kWhite ? kPlain : kTinted, false, true);
+            drawRun(base + start, end - start, head, head.texture->batchTexture(), white ? kPlain : kTinted,
+                    false, true);
             start = end;
         }
         glDepthMask(GL_FALSE);
@@ -585,12 +580,12 @@ void GLES2Backend::render(const DrawList& list, const Size& designSize) {
         const bool solid =
             texture == nullptr || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0;
         // Solid quads of full opacity replace what lies below: no blending, the same pixels.
-        const bool blend = !(solid && allCornersOpaque(items, start, end));
+        const bool blend = !(solid && allCorners(items, start, end, isOpaque));
         int kind = kSolid;
         bool nearest = false;
         if (!solid) {
             // White corners multiply by one: the texture alone gives the same pixels.
-            kind = allCornersAre(items, start, end, kWhite) ? kPlain : kTinted;
+            kind = allCorners(items, start, end, isWhite) ? kPlain : kTinted;
             // A run of quads all on whole pixels one to one samples nearest: the same pixels as bilinear
             // there, for less work per pixel. A run with any other quad keeps bilinear filtering.
             nearest = std::all_of(m_onPixels.begin() + static_cast<std::ptrdiff_t>(start),

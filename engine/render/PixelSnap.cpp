@@ -30,10 +30,10 @@ bool snapToPixels(Quad& quad, const TexelGrid& grid) {
         !(grid.pixelsPerPointY > 0)) {
         return false;
     }
-    Vertex* c = quad.corners; // bottom-left, bottom-right, top-left, top-right
-    if (c[0].y != c[1].y || c[2].y != c[3].y || c[0].x != c[2].x || c[1].x != c[3].x) {
+    if (!isAxisAlignedRect(quad)) {
         return false;
     }
+    const Vertex* c = quad.corners; // bottom-left, bottom-right, top-left, top-right
     const auto w = static_cast<float>(grid.textureWidth);
     const auto h = static_cast<float>(grid.textureHeight);
     // Pixels along the quad's edges, and the texels each edge passes.

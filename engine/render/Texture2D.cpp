@@ -21,6 +21,22 @@ constexpr int64_t kMinCoreArea = 32 * 32;
 constexpr size_t kMaxStripRects = 1024;
 // Rectangle sides and corners above this do not fit the cache key; such pictures draw whole.
 constexpr int kMaxKeySide = (1 << 15) - 1;
+
+// A one-bit mask of the texture (rows of `words` words) read through a picture at (x, y) with h rows as
+// shown: pixel (px, py) from the picture's top-left; a rotated picture's top row is the stored rectangle's
+// right column.
+struct ShownMask {
+    const std::vector<uint64_t>& bits;
+    size_t words;
+    int x, y, h;
+    bool rotated;
+    bool operator()(int px, int py) const {
+        const int tx = rotated ? x + h - 1 - py : x + px;
+        const int ty = rotated ? y + px : y + py;
+        const uint64_t word = bits[static_cast<size_t>(ty) * words + static_cast<size_t>(tx) / 64];
+        return ((word >> (static_cast<unsigned>(tx) % 64)) & 1) != 0;
+    }
+};
 } // namespace
 
 TextureGpuListener::~TextureGpuListener() = default;
@@ -366,13 +382,7 @@ std::shared_ptr<const PictureStrips> Texture2D::pictureStrips(const Rect& rect, 
 }
 
 PictureStrips::Strip Texture2D::findOpaqueCore(int x, int y, int w, int h, bool rotated) const {
-    // Pixel (px, py) of the picture as shown, from its top-left, as in findStrips.
-    const auto opaque = [&](int px, int py) {
-        const int tx = rotated ? x + h - 1 - py : x + px;
-        const int ty = rotated ? y + px : y + py;
-        const uint64_t word = m_opaque[static_cast<size_t>(ty) * m_reachWords + static_cast<size_t>(tx) / 64];
-        return ((word >> (static_cast<unsigned>(tx) % 64)) & 1) != 0;
-    };
+    const ShownMask opaque{m_opaque, m_reachWords, x, y, h, rotated};
     // The largest rectangle of opaque pixels: row by row, the run of opaque pixels above each column, and the
     // largest rectangle under that histogram (a stack of rising heights).
     std::vector<int> height(static_cast<size_t>(w) + 1, 0);
@@ -420,14 +430,7 @@ std::shared_ptr<const PictureStrips> Texture2D::findStrips(int x, int y, int w, 
         return out;
     }
     out->core = findOpaqueCore(x, y, w, h, rotated);
-    // Pixel (px, py) of the picture as shown, from its top-left; a rotated picture's top row is the stored
-    // rectangle's right column.
-    const auto reaches = [&](int px, int py) {
-        const int tx = rotated ? x + h - 1 - py : x + px;
-        const int ty = rotated ? y + px : y + py;
-        const uint64_t word = m_reach[static_cast<size_t>(ty) * m_reachWords + static_cast<size_t>(tx) / 64];
-        return ((word >> (static_cast<unsigned>(tx) % 64)) & 1) != 0;
-    };
+    const ShownMask reaches{m_reach, m_reachWords, x, y, h, rotated};
     int64_t area = 0;
     int boxX0 = w, boxY0 = h, boxX1 = 0, boxY1 = 0;
     for (int band = 0; band < kStripBands; ++band) {
