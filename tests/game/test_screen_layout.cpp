@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <set>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,10 +50,10 @@ std::string show(const Box& b) {
     return out.str();
 }
 
-// The pictures whose look carries a caption: the generator paints text into them.
-const std::set<std::string>& captionedPictures() {
-    static const std::set<std::string> names = [] {
-        std::set<std::string> out;
+// The caption the generator paints into each picture that has one, by picture name.
+const std::map<std::string, std::string>& pictureCaptions() {
+    static const std::map<std::string, std::string> captions = [] {
+        std::map<std::string, std::string> out;
         std::ifstream in(std::string(GEMWALL_SOURCE_ROOT) + "/assets/manifest");
         std::string line;
         while (std::getline(in, line)) {
@@ -64,15 +66,17 @@ const std::set<std::string>& captionedPictures() {
             while (std::getline(split, field, '|')) {
                 fields.push_back(field);
             }
-            if (fields.size() >= 4 && fields[3].find('"') != std::string::npos) {
+            const size_t open = fields.size() >= 4 ? fields[3].find('"') : std::string::npos;
+            if (open != std::string::npos) {
                 const size_t start = fields[1].find_first_not_of(' ');
                 const size_t end = fields[1].find_last_not_of(' ');
-                out.insert(fields[1].substr(start, end - start + 1));
+                out[fields[1].substr(start, end - start + 1)] =
+                    fields[3].substr(open + 1, fields[3].rfind('"') - open - 1);
             }
         }
         return out;
     }();
-    return names;
+    return captions;
 }
 
 struct Node {
@@ -103,7 +107,7 @@ bool coversScreen(const Node& n) {
 }
 
 bool hasCaption(const Node& n) {
-    return n.kind == "label" || captionedPictures().count(n.name) != 0;
+    return n.kind == "label" || pictureCaptions().count(n.name) != 0;
 }
 
 // A label drawn wholly on a picture without text of its own (a number on its button, a price on its plate).
@@ -140,8 +144,7 @@ std::vector<std::string> layoutFaults(const std::string& screen, const std::vect
     std::vector<const Node*> read;
     for (const Node* n : shown) {
         const bool background = n == frame || n->box.area() >= kWidth * kHeight / 4;
-        const bool carriesText =
-            n->kind == "label" || n->kind == "button" || captionedPictures().count(n->name) != 0;
+        const bool carriesText = n->kind == "button" || hasCaption(*n);
         if (carriesText && !background && !coversScreen(*n)) {
             read.push_back(n);
         }
@@ -202,7 +205,6 @@ const std::vector<Pending> kPending = {
     {"fight", "sprite 'fwmn.png'", "the top bar's wave counter is being laid out with the fight's look"},
     {"win", "jmnewscorebg.png", "the win popup's layout comes with the fight's flow work"},
     {"win", "sprite 'jmlvlgg.png'", "the win popup's layout comes with the fight's flow work"},
-    {"winnobest", "jmnewscorebg.png", "the win popup's layout comes with the fight's flow work"},
     {"winnobest", "sprite 'jmlvlgg.png'", "the win popup's layout comes with the fight's flow work"},
     {"loss", "sprite 'jmlvlgg.png'", "the loss popup's layout comes with the fight's flow work"},
 };
@@ -297,8 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"freegold", kHub + "tap 190 80\nwait 1\n", "freeStore1.png", "wait 1\n"},
                       Screen{"fight", "scene fight 1\nwait 6\n", "", ""},
                       Screen{"pause", "scene fight 1\nwait 6\n", "jmpausebtn1.png", "wait 1\n"},
-                      Screen{"win", "kv float highest_score 0\n" + kWin, "", ""},
-                      Screen{"winnobest", "kv float highest_score 1000000000\n" + kWin, "", ""},
+                      Screen{"win", kWin, "", ""},
+                      Screen{"winnobest", "kv text score1 999999999\n" + kWin, "", ""},
                       Screen{"loss", "scene fight 1\nwait 2\nwall 99999\nwait 3\n", "", ""},
                       Screen{"guide", "scene fight 1 guide\nwait 2\n", "", ""}),
     [](const ::testing::TestParamInfo<Screen>& param) { return std::string(param.param.name); });
@@ -332,6 +334,26 @@ TEST(ScreenLayoutNodes, ListWhatIsSeenWithTheirPopupAndClip) {
     EXPECT_TRUE(find(drag.dumps[0], "jmthemebg2_lock.png").is_null()) << "a page out of the view";
     EXPECT_EQ(find(drag.dumps[1], "jmthemebg1.png").value("clipped", false), true);
     EXPECT_EQ(find(drag.dumps[1], "jmthemebg2_lock.png").value("clipped", false), true);
+}
+
+// The titles painted into pictures read as the text table names them.
+TEST(ScreenTexts, TitlesReadAsTheTextTableNamesThem) {
+    std::ifstream in(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basetext.xml");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto text = [&xml](int id) {
+        std::smatch match;
+        const std::regex item("<Item id=\"" + std::to_string(id) + "\" dsp=\"([^\"]*)\"");
+        return std::regex_search(xml, match, item) ? match[1].str()
+                                                   : std::string("(no text ") + std::to_string(id) + ")";
+    };
+    const struct {
+        const char* picture;
+        int textId;
+    } titles[] = {{"jmtitle.png", 1}, {"jmselectmodel.png", 5}, {"jmselectlevel.png", 9}};
+    for (const auto& title : titles) {
+        ASSERT_EQ(pictureCaptions().count(title.picture), 1u) << title.picture;
+        EXPECT_EQ(pictureCaptions().at(title.picture), text(title.textId)) << title.picture;
+    }
 }
 
 // The checks themselves, on small made-up screens: each fault is found and named, and a tidy screen passes.
