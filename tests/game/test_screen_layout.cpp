@@ -294,6 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"help", "scene help\nwait 2\n", "", ""},
                       Screen{"exit", "scene welcome\nwait 1\nkey back\nwait 1\n", "", ""},
                       Screen{"theme", "scene theme\nwait 2\n", "", ""}, Screen{"grid", kHub, "", ""},
+                      Screen{"gridendless", kFixedDay + "kv int fdafwqq 46\nscene hub\nwait 1\n", "", ""},
                       Screen{"daily", "clock 1767225600\nkv int reward_time 0\nscene hub\nwait 1\n", "", ""},
                       Screen{"shop", kHub + "tap 190 80\nwait 1\n", "", ""},
                       Screen{"freegold", kHub + "tap 190 80\nwait 1\n", "freeStore1.png", "wait 1\n"},
