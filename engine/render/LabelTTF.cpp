@@ -469,6 +469,7 @@ private:
 
 void LabelTTF::rasterise() {
     m_glyphQuads.clear();
+    m_textWidth = 0;
     LoadedFont* font = usableFont(m_fontName);
     if (font == nullptr) {
         m_texture.reset();
@@ -502,6 +503,7 @@ void LabelTTF::rasterise() {
         widths.push_back(width);
         textWidth = std::max(textWidth, width);
     }
+    m_textWidth = textWidth;
     const float textHeight = lineHeight * static_cast<float>(lines.size());
     const int w = static_cast<int>(std::ceil(m_dimensions.width > 0 ? m_dimensions.width : textWidth));
     const int h = static_cast<int>(std::ceil(m_dimensions.height > 0 ? m_dimensions.height : textHeight));

@@ -33,6 +33,8 @@ public:
     float getFontSize() const { return m_fontSize; }
     void setDimensions(const Size& dimensions);
     const Size& getDimensions() const { return m_dimensions; }
+    // The width of the text's widest line as laid out (wider than a fixed box when a word does not fit).
+    float getTextWidth() const { return m_textWidth; }
     void setHorizontalAlignment(TextAlignment alignment);
     TextAlignment getHorizontalAlignment() const { return m_alignment; }
     void setVerticalAlignment(VerticalTextAlignment alignment);
@@ -59,6 +61,7 @@ private:
     std::string m_fontName;                            ///< as given
     float m_fontSize = 12;                             ///< pixel height of a line's glyphs
     Size m_dimensions;                                 ///< fixed box, zero: fit the text
+    float m_textWidth = 0;                             ///< widest laid-out line
     TextAlignment m_alignment = TextAlignment::Center; ///< horizontal placement of each line
     VerticalTextAlignment m_verticalAlignment = VerticalTextAlignment::Top; ///< placement in a taller box
 };

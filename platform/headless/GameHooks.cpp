@@ -7,6 +7,7 @@
 
 #include "Hooks.h"
 #include "HostNumbers.h"
+#include "NodeList.h"
 #include "bots/BotMatch.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
@@ -21,13 +22,17 @@
 #include "sandbox/HubSandbox.h"
 #include "sandbox/RoadSandbox.h"
 #include "shell/AppDelegate.h"
+#include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SettingsJson.h"
 #include "shell/SoundManager.h"
 #include "shell/TextureKey.h"
 #include "ui/layer/BaseLayer.h"
+#include "ui/layer/fight/MoreGamesPanel.h"
+#include "ui/layer/welcome/LayerExitGame.h"
 #include "ui/scene/Road.h"
 #include "ui/scene/SceneSheets.h"
+#include "ui/sprite/Button.h"
 
 namespace gemwall::host {
 namespace {
@@ -208,6 +213,23 @@ void registerGameHooks() {
         std::vector<std::string> popups;
         collectPopups(scene, popups);
         return popups;
+    };
+    h.nodes = [](engine::Scene* scene) {
+        NodeNaming naming;
+        naming.popupName = [](const engine::Node* node) {
+            const bool popup = dynamic_cast<const BaseLayer*>(node) != nullptr ||
+                               dynamic_cast<const LayerExitGame*>(node) != nullptr ||
+                               dynamic_cast<const MoreGamesPanel*>(node) != nullptr;
+            return popup ? className(node) : std::string();
+        };
+        naming.isButton = [](const engine::Node* node) {
+            return dynamic_cast<const Button*>(node) != nullptr;
+        };
+        naming.numberText = [](const engine::Node* node) {
+            const auto* number = dynamic_cast<const QelNumber*>(node);
+            return number != nullptr ? std::to_string(number->getShownNumber()) : std::string();
+        };
+        return visibleNodes(scene, naming);
     };
     h.sections.emplace_back("settings", [](bool) { return gameSection(settingsJson()); });
     h.sections.emplace_back("user", [](bool) { return gameSection(userDataJson()); });

@@ -48,6 +48,8 @@ struct Hooks {
     /// Readies the running scene for inspection (installs the event recorders in front of its layers'
     /// delegates); the runner calls it once the scene runs and before every frame, command, dump and expect.
     std::function<void(engine::Scene*)> inspect;
+    /// What `nodes` prints: every visible sprite, label and button of the running scene.
+    std::function<nlohmann::json(engine::Scene*)> nodes;
 };
 
 // Builds the scene that `scene NAME ARGS` (or `--scene NAME ARGS`) names, after the game's start-up when the

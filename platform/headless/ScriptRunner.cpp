@@ -489,6 +489,13 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         // written as U+FFFD rather than stopping the run.
         m_out << state(true).dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         m_out.flush();
+    } else if (cmd == "nodes") {
+        requireStarted(cmd);
+        requireArgs(words, 0, "nodes");
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        json list = hooks().nodes ? hooks().nodes(scene) : json::object({{"nodes", json::array()}});
+        m_out << list.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        m_out.flush();
     } else if (cmd == "expect") {
         requireStarted(cmd);
         expect(words, line);

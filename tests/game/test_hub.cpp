@@ -1,9 +1,11 @@
 // Tests of the hub: the level grid (numbering, locks, number places, the endless button), the fights pushed
-// on the hub, the shop and free-gold popups over the hub and over a fight, the daily reward, the grid view
-// and the music on the road hub -> fight -> welcome -> hub. Run only these: game_tests
+// on the hub, the shop and free-gold popups over the hub and over a fight, the daily reward, the grid view,
+// the grid's gold counter and the music on the road hub -> fight -> welcome -> hub. Run only these:
+// game_tests
 // --gtest_filter='Hub*:Grid*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,20 @@ using Lines = std::vector<std::string>;
 using popuptest::count;
 using popuptest::pool;
 using popuptest::settings;
+
+// The texts of every text label below a node.
+std::vector<std::string> labelTexts(const engine::Node* node) {
+    std::vector<std::string> texts;
+    if (const auto* label = dynamic_cast<const engine::LabelTTF*>(node)) {
+        texts.push_back(label->getString());
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        for (std::string& text : labelTexts(child)) {
+            texts.push_back(std::move(text));
+        }
+    }
+    return texts;
+}
 
 template <class T> T* findNode(engine::Node* node) {
     if (node == nullptr) {
@@ -335,7 +351,60 @@ TEST_F(HubTest, TheShopListsEveryOfferInRowsOfTwoAndOnlyTheMushroomSparkles) {
         const StoreChildSprite* child = cell->getChildSprite();
         EXPECT_EQ(child->hasMushroomEffect(), child->m_strTexture == "prop_mushroom.png") << i;
         EXPECT_FLOAT_EQ(cell->getPositionX(), 300.0f * static_cast<float>(i % 2)) << i;
+        // Each offer says what it sells: the prop's name and what it does, from the prop table.
+        const ConfigPropItem* prop = pool()->m_configProp.getConfigPropItem(child->m_nPropId);
+        ASSERT_NE(prop, nullptr) << i;
+        const std::vector<std::string> texts = labelTexts(cell);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), prop->name), texts.end()) << i;
+        EXPECT_NE(std::find(texts.begin(), texts.end(), prop->desp), texts.end()) << i;
     }
+}
+
+TEST_F(HubTest, TheGridShowsTheGoldHeldAsTheRewardAndThePurchasesChangeIt) {
+    const int reward = pool()->m_configConst.getConst("DAILY_REWARD_GOLD");
+    const ConfigPropItem* prop = pool()->m_configProp.getConfigPropItem(1);
+    ASSERT_NE(prop, nullptr);
+    pool()->m_userData.setGold(prop->price);
+    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()) - 86400);
+    MainScene* theHub = openHub(1, 1);
+    ASSERT_NE(theHub->getGoldLabel(), nullptr);
+    EXPECT_EQ(theHub->getGoldLabel()->getString(), std::to_string(prop->price));
+    theHub->getDailyRewordLayer()->onTakeButton();
+    frames(1);
+    EXPECT_EQ(theHub->getGoldLabel()->getString(), std::to_string(prop->price + reward));
+    theHub->openStore();
+    auto* offer = dynamic_cast<StoreTableViewCell*>(theHub->getStoreLayer()->getGridView()->cellAtIndex(0));
+    ASSERT_NE(offer, nullptr);
+    offer->getChildSprite()->onBuy(nullptr);
+    frames(1);
+    EXPECT_EQ(theHub->getGoldLabel()->getString(), std::to_string(reward));
+}
+
+TEST_F(HubTest, FreeGoldsShareAndEarnGoldShowDisabledAndATapOnThemDoesNothing) {
+    MainScene* theHub = openHub(1, 1);
+    theHub->openStore();
+    theHub->getStoreLayer()->onFreeGoldButton();
+    FreeGoldLayer* free = theHub->getFreeGoldLayer();
+    ASSERT_NE(free, nullptr);
+    int disabled = 0;
+    for (engine::Node* menu : free->m_pBackground->getChildren()) {
+        for (engine::Node* child : menu->getChildren()) {
+            auto* item = dynamic_cast<engine::MenuItemSprite*>(child);
+            if (item != nullptr && !item->isEnabled()) {
+                ++disabled;
+                ASSERT_NE(item->getDisabledImage(), nullptr);
+                EXPECT_TRUE(item->getDisabledImage()->isVisible()) << "greyed";
+            }
+        }
+    }
+    EXPECT_EQ(disabled, 2);
+    sounds();
+    for (const engine::Vec2& offerButton : {engine::Vec2(470, 225), engine::Vec2(470, 400)}) {
+        tap(offerButton);
+    }
+    frames(1);
+    EXPECT_EQ(sounds(), Lines{});
+    EXPECT_EQ(theHub->getFreeGoldLayer(), free) << "still open";
 }
 
 TEST_F(HubTest, TheShopAndFreeGoldSwapOverTheHubAndTheGridTakesNoTapMeanwhile) {

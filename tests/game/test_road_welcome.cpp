@@ -328,17 +328,28 @@ TEST_F(RoadTheme, SwipesTurnOnePageAndStopAtTheFirstAndLastTheme) {
     EXPECT_EQ(select->getWhiteDot()->getPosition(), theme::pageDotPosition(3, 480, 0));
 }
 
-TEST_F(RoadTheme, ADragOfFifteenToTwentyPointsTurnsNoPageAndSettlesBackOnIt) {
+TEST_F(RoadTheme, ADragOfFifteenToTwentyPointsTurnsNoPageAndLeavesTheCarouselWhereTheFingerLeftIt) {
     LayerThemeSelect* select = open(31, 2);
+    float expected = -kWidth;
     for (float dx : {-15.0f, -20.0f, 17.0f}) {
         swipe(dx);
+        expected += dx;
         EXPECT_EQ(select->getTheme(), 2) << dx;
         seconds(0.5);
-        EXPECT_FLOAT_EQ(offset(select), -kWidth) << "back on the page after " << dx;
+        EXPECT_FLOAT_EQ(offset(select), expected) << "no glide after " << dx;
     }
     EXPECT_EQ(sounds(), Lines{}) << "neither a page turn nor a tap";
+    // A cancelled short drag stays too; a longer one turns the page and lands on it.
+    engine::TouchDispatcher& touches = engine::TouchDispatcher::getInstance();
+    touches.touchBegan(1, kThemePicture);
+    touches.touchMoved(1, kThemePicture + engine::Vec2(-18, 0));
+    touches.touchCancelled(1);
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(offset(select), expected - 18);
     swipe(-20.5f);
     EXPECT_EQ(select->getTheme(), 3);
+    seconds(0.5);
+    EXPECT_FLOAT_EQ(offset(select), -2 * kWidth);
 }
 
 TEST_F(RoadTheme, OpeningWithThemeThreeShowsPageThreeAndAStoredThemeOutOfRangeReadsAsTheNearest) {

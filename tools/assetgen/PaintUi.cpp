@@ -404,12 +404,18 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         const Rgba base = colourArg(look, 0, rgb(90, 120, 200));
         drawPanel(c, 0, 0, W, H, base, std::min(30.0f, std::min(W, H) * 0.12f));
         if (!look.caption.empty()) {
+            // The title band sits centred, or at the left or right of the top edge ("band=left") where the
+            // popup puts a button or a counter in the middle.
             const float bandH = std::min(56.0f, H * 0.16f);
+            const std::string side = look.get("band", "centre");
+            const float bandX = side == "left" ? W * 0.04f : side == "right" ? W * 0.48f : W * 0.2f;
+            const float bandW = side == "left" ? W * 0.34f : side == "right" ? W * 0.46f : W * 0.6f;
             Path band;
-            band.roundRect(W * 0.2f, 10, W * 0.6f, bandH, bandH / 2);
+            band.roundRect(bandX, 10, bandW, bandH, bandH / 2);
             c.fill(band, linear({0, 10}, {0, 10 + bandH}, rgb(255, 200, 80), rgb(220, 120, 30)));
             c.stroke(band.contours[0], 2, rgb(110, 60, 10), true);
-            drawCaption(c, look.caption, W / 2, 10 + bandH / 2, W * 0.55f, bandH * 0.6f, kWhite, kInk);
+            drawCaption(c, look.caption, bandX + bandW / 2, 10 + bandH / 2, bandW * 0.9f, bandH * 0.6f,
+                        kWhite, kInk);
         }
     } else if (p == "button") {
         Rgba base = colourArg(look, 0, rgb(60, 180, 80));
@@ -426,8 +432,9 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         Path gloss;
         gloss.roundRect(10, 6 + off, W - 20, (H - 9) * 0.4f, H * 0.2f);
         c.fill(gloss, rgb(255, 255, 255, pressed ? 0.12f : 0.25f));
-        drawCaption(c, look.caption, W / 2, (H - 7) / 2 + 1 + off, W * 0.8f, (H - 9) * 0.45f, kWhite,
-                    shade(base, 0.3f));
+        // "text=F": the caption's height as a share of the body (flat buttons want a larger share).
+        drawCaption(c, look.caption, W / 2, (H - 7) / 2 + 1 + off, W * 0.8f,
+                    (H - 9) * look.num("text", 0.45f), kWhite, shade(base, 0.3f));
     } else if (p == "roundbutton") {
         Rgba base = colourArg(look, 0, rgb(60, 140, 220));
         if (pressed)
@@ -495,6 +502,17 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
     } else if (p == "star") {
         drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, colourArg(look, 0, rgb(255, 210, 40)),
                       rgb(120, 70, 0));
+    } else if (p == "twinkles") {
+        // Small four-point stars at the two ends; the middle stays clear for the picture they decorate.
+        for (int i = 0; i < 6; ++i) {
+            const float x = i < 3 ? W * (0.06f + 0.1f * static_cast<float>(i))
+                                  : W * (0.74f + 0.1f * static_cast<float>(i - 3));
+            const float y = H * (i % 2 == 1 ? 0.3f : 0.7f);
+            const float r = H * (i % 2 == 1 ? 0.26f : 0.18f);
+            Path star;
+            star.star(x, y, r, r * 0.3f, 4, -kPi / 2);
+            c.fill(star, rgb(255, 244, 190));
+        }
     } else if (p == "coin") {
         drawCoin(c, W / 2, H / 2, std::min(W, H) / 2 - 2);
     } else if (p == "leaf") {

@@ -45,8 +45,20 @@ bool DailyRewordLayer::init(int gold) {
         background->setPosition(480, 320);
         addChild(background, 1);
     }
-    if (engine::LabelTTF* amount = engine::LabelTTF::create("+" + std::to_string(gold), "Arial", 48)) {
-        amount->setPosition(480, 330);
+    // The amount with its coin, the two centred together.
+    engine::LabelTTF* amount = engine::LabelTTF::create("+" + std::to_string(gold), "Arial", 48);
+    engine::Sprite* coin = engine::Sprite::create("gold.png");
+    constexpr float kGap = 8;
+    const float coinWidth = coin != nullptr ? coin->getContentSize().width : 0;
+    const float amountWidth = amount != nullptr ? amount->getContentSize().width : 0;
+    const float left = 480 - (coinWidth + kGap + amountWidth) / 2;
+    if (coin != nullptr) {
+        coin->setPosition(left + coinWidth / 2, 330);
+        addChild(coin, 2);
+    }
+    if (amount != nullptr) {
+        amount->setAnchorPoint(engine::Vec2(0, 0.5f));
+        amount->setPosition(left + coinWidth + kGap, 330);
         addChild(amount, 2);
     }
     addImageButton(this, "dailyTake1.png", "dailyTake2.png", engine::Vec2(380, 210),

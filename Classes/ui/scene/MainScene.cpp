@@ -5,6 +5,7 @@
 #include "datapool/RewardTime.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/QelUserDefaultManager.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const engine::Vec2 kStoreButton(190, 80);
+const engine::Vec2 kGoldCoin(820, 596); // the gold counter's coin; the amount follows on its right
 constexpr int kButtonDepth = MainScene::kPopupDepth - 1; // over the grid, under the popups
 
 QelUserDefaultManager* settings() {
@@ -76,9 +78,34 @@ bool MainScene::init() {
         m_pStoreMenu->setPosition(kStoreButton);
         addChild(m_pStoreMenu, kButtonDepth);
     }
+    addGoldCounter();
     setKeypadEnabled(true); // the grid answers the back key
     offerDailyReward();
     return true;
+}
+
+void MainScene::addGoldCounter() {
+    if (engine::Sprite* coin = engine::Sprite::create("gold.png")) {
+        coin->setPosition(kGoldCoin);
+        addChild(coin, kButtonDepth);
+    }
+    m_nShownGold = DataPool::shareInstance()->m_userData.getGold();
+    m_pGoldLabel = engine::LabelTTF::create(std::to_string(m_nShownGold), "Arial", 30);
+    if (m_pGoldLabel != nullptr) {
+        m_pGoldLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
+        m_pGoldLabel->setPosition(kGoldCoin + engine::Vec2(32, 0));
+        m_pGoldLabel->setColor(engine::Color3B(255, 226, 120));
+        addChild(m_pGoldLabel, kButtonDepth);
+    }
+    scheduleUpdate();
+}
+
+void MainScene::update(float /*dt*/) {
+    const int gold = DataPool::shareInstance()->m_userData.getGold();
+    if (m_pGoldLabel != nullptr && gold != m_nShownGold) {
+        m_nShownGold = gold;
+        m_pGoldLabel->setString(std::to_string(gold));
+    }
 }
 
 void MainScene::onEnter() {

@@ -2,6 +2,8 @@
 // it (restart and next replace one fight by another), the shop and free-gold popups, and the daily reward.
 #pragma once
 
+#include "engine/render/LabelTTF.h"
+
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
@@ -61,6 +63,10 @@ public:
     FreeGoldLayer* getFreeGoldLayer() const { return m_pFreeGoldLayer; }
     DailyRewordLayer* getDailyRewordLayer() const;
     engine::Menu* getStoreMenu() const { return m_pStoreMenu; }
+    engine::LabelTTF* getGoldLabel() const { return m_pGoldLabel; }
+
+    // Keeps the gold counter on what the player holds (the shop, the reward and the fights change it).
+    void update(float dt) override;
 
     CopyLayer* m_pCopyLayer = nullptr;         ///< the level grid, child
     StoreLayer* m_pStoreLayer = nullptr;       ///< the shop while it is open
@@ -81,5 +87,10 @@ private:
     // Replaces the running fight by a new one of (copyId, mineral).
     void replaceFight(int copyId, bool mineral);
 
-    engine::Menu* m_pStoreMenu = nullptr; ///< the shop button, child
+    // Adds the coin and the gold the player holds at the top right of the grid.
+    void addGoldCounter();
+
+    engine::Menu* m_pStoreMenu = nullptr;     ///< the shop button, child
+    engine::LabelTTF* m_pGoldLabel = nullptr; ///< the gold counter, child
+    int m_nShownGold = 0;                     ///< the gold the counter shows
 };

@@ -16,9 +16,8 @@ class MoreGamesPanel : public engine::Layer {
 public:
     static constexpr float kWidth = 800;  ///< unscaled size; the owner scales it over the window
     static constexpr float kHeight = 480; ///< unscaled size
-    static constexpr const char* kGameName = "gemwall";
+    static constexpr const char* kGameName = "Gemwall"; ///< the text table's first entry is shown when read
     static constexpr const char* kVersionLine = "Version 0.1";
-    static constexpr const char* kCreditsLine = "Made by the gemwall team. Thank you for playing!";
 
     // An autoreleased panel; `source` says which screen opened it (3: the loss popup).
     static MoreGamesPanel* create(int source);

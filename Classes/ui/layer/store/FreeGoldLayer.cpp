@@ -7,16 +7,19 @@
 
 namespace {
 
-void addImageButton(engine::Node* parent, const char* normal, const char* selected,
-                    const engine::Vec2& position, int zOrder, engine::MenuCallback callback) {
-    engine::MenuItemImage* item = engine::MenuItemImage::create(normal, selected, std::move(callback));
+engine::MenuItemImage* addImageButton(engine::Node* parent, const char* normal, const char* selected,
+                                      const engine::Vec2& position, int zOrder, engine::MenuCallback callback,
+                                      const char* disabled = "") {
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create(normal, selected, disabled, std::move(callback));
     if (item == nullptr) {
-        return;
+        return nullptr;
     }
     item->setPosition(0, 0);
     engine::Menu* menu = engine::Menu::create(item);
     menu->setPosition(position);
     parent->addChild(menu, zOrder);
+    return item;
 }
 
 } // namespace
@@ -37,10 +40,21 @@ bool FreeGoldLayer::init() {
     m_pBackground->setPosition(480, 320);
     addChild(m_pBackground, 2);
     // The buttons sit on the popup's picture, in its own coordinates.
-    addImageButton(m_pBackground, "fenxiang1.png", "fenxiang2.png", engine::Vec2(290, 165), 0,
-                   [](engine::Ref*) {});
-    addImageButton(m_pBackground, "jifengqing1.png", "jifengqing2.png", engine::Vec2(290, 340), 0,
-                   [](engine::Ref*) {});
+    // Sharing and the offer of gold for tasks have no effect on any host: they show greyed and take no tap.
+    const struct {
+        const char* normal;
+        const char* selected;
+        const char* disabled;
+        engine::Vec2 position;
+    } offers[] = {{"fenxiang1.png", "fenxiang2.png", "fenxiang3.png", engine::Vec2(290, 165)},
+                  {"jifengqing1.png", "jifengqing2.png", "jifengqing3.png", engine::Vec2(290, 340)}};
+    for (const auto& offer : offers) {
+        if (engine::MenuItemImage* item = addImageButton(
+                m_pBackground, offer.normal, offer.selected, offer.position, 0, [](engine::Ref*) {},
+                offer.disabled)) {
+            item->setEnabled(false);
+        }
+    }
     addImageButton(m_pBackground, "okItem1.png", "okItem2.png", engine::Vec2(295, 17), 0,
                    [this](engine::Ref*) { onCloseButton(); });
     addImageButton(m_pBackground, "storeItem1.png", "storeItem2.png", engine::Vec2(186, 466), 2,

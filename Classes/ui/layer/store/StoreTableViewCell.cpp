@@ -74,11 +74,15 @@ bool StoreChildSprite::init() {
     engine::Node* frame = addPicture(m_pBackground, "PropBackGround.png", engine::Vec2(55, 70));
     engine::Node* picture = addPicture(frame, m_strTexture, engine::Vec2(40, 55), 2);
     const unsigned held = DataPool::shareInstance()->m_userData.getPropNum(m_nPropId);
+    // The count held, at (60, 85) on the picture, sits on a dark badge there: readable over any picture.
+    engine::Node* badge = addPicture(picture, "propNumBg.png", engine::Vec2(60, 85));
     m_pNumLabel = engine::LabelTTF::create(std::to_string(held), "Arial", 24);
     if (m_pNumLabel != nullptr) {
-        m_pNumLabel->setPosition(60, 85);
-        picture->addChild(m_pNumLabel);
+        const engine::Size& size = badge->getContentSize();
+        m_pNumLabel->setPosition(size.width / 2, size.height / 2);
+        badge->addChild(m_pNumLabel);
     }
+    addDescription();
 
     if (m_strTexture == kMushroomTexture) {
         m_bMushroom = true;
@@ -89,6 +93,25 @@ bool StoreChildSprite::init() {
         }
     }
     return true;
+}
+
+void StoreChildSprite::addDescription() {
+    const ConfigPropItem* prop = DataPool::shareInstance()->m_configProp.getConfigPropItem(m_nPropId);
+    if (prop == nullptr) {
+        return;
+    }
+    // The name above the price, the line that says what it does between the price and the buy button.
+    if (engine::LabelTTF* name = engine::LabelTTF::create(prop->name, "Arial", 16)) {
+        name->setAnchorPoint(engine::Vec2(0, 0.5f));
+        name->setPosition(100, 139);
+        m_pBackground->addChild(name, 3);
+    }
+    if (engine::LabelTTF* line = engine::LabelTTF::create(prop->desp, "Arial", 11, engine::Size(176, 16),
+                                                          engine::TextAlignment::Center)) {
+        line->setPosition(196, 72.5f);
+        line->setColor(engine::Color3B(225, 245, 240));
+        m_pBackground->addChild(line, 3);
+    }
 }
 
 void StoreChildSprite::onBuy(engine::Ref* sender) {

@@ -47,8 +47,11 @@ public:
     engine::LabelTTF* m_pNumLabel = nullptr;         ///< the count held
 
 private:
+    // The prop's name and the line that says what it does, from the prop table.
+    void addDescription();
+
     engine::Node* m_pBackground = nullptr; ///< "cellBackGround.png" (an empty node without it)
-    bool m_bMushroom = false;              ///< the hypercube caption and sparkles were added
+    bool m_bMushroom = false;              ///< the hypercube sparkles were added
 };
 
 class StoreTableViewCell : public GridViewCell, public StoreChildSpriteDelegate {

@@ -117,14 +117,6 @@ void LayerThemeSelect::adjustView(float dx) {
     m_pScrollView->setContentOffset(theme::pageOffset(m_nTheme, m_visibleSize.width), true);
 }
 
-void LayerThemeSelect::settleOnPage() {
-    const engine::Vec2 target = theme::pageOffset(m_nTheme, m_visibleSize.width);
-    const engine::Vec2 offset = m_pScrollView->getContentOffset();
-    if (offset.x != target.x || offset.y != target.y) {
-        m_pScrollView->setContentOffset(target, true);
-    }
-}
-
 void LayerThemeSelect::rightBtn() {
     if (!m_bLeaving) {
         adjustView(1);
@@ -203,8 +195,6 @@ void LayerThemeSelect::onTouchEnded(engine::Touch* touch) {
     case theme::TouchEnd::Tap:
         engine::log("m_touchPoint.x: %f ", m_touchPoint.x);
         engine::log("m_touchPoint.y: %f ", m_touchPoint.y);
-        // A tap that moved the carousel a little puts it back on its page first.
-        settleOnPage();
         if (theme::inTapRect(m_touchPoint)) {
             menuBegin();
         }
@@ -213,8 +203,7 @@ void LayerThemeSelect::onTouchEnded(engine::Touch* touch) {
         adjustView(point.x - m_touchPoint.x);
         break;
     case theme::TouchEnd::Stay:
-        // Too short for a page turn: the carousel goes back to the page rather than resting between two.
-        settleOnPage();
+        // Too short for a page turn: the carousel rests where the finger left it.
         break;
     }
 }
@@ -227,7 +216,5 @@ void LayerThemeSelect::onTouchCancelled(engine::Touch* touch) {
     const float dx = m_lastTouchPoint.x - m_touchPoint.x;
     if (std::fabs(dx) > theme::kSwipeDistance) {
         adjustView(dx);
-    } else {
-        settleOnPage();
     }
 }

@@ -50,8 +50,6 @@ public:
     bool isLeaving() const { return m_bLeaving; }
 
 private:
-    // Glides the carousel back to the shown theme's page (after a tap or a short drag).
-    void settleOnPage();
     // Asks once for a fade to the scene; false when a change was asked already or the scene is null.
     bool leaveFor(engine::Scene* scene, float seconds);
 
