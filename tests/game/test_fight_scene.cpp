@@ -5,6 +5,7 @@
 #include "test_fight_fixtures.h"
 
 #include "datapool/StarRule.h"
+#include "engine/input/Keypad.h"
 #include "engine/input/NotificationCenter.h"
 #include "shell/Leaf.h"
 #include "shell/QelNumber.h"
@@ -260,6 +261,42 @@ TEST_F(Fight, TheWinStoresStarsAndTheBestScoreAndTellsTheHub) {
     reread.loadUserData();
     EXPECT_EQ(reread.getScore(951), stars);
     EXPECT_EQ(reread.getScoreWithCopy(951), 160);
+}
+
+TEST_F(Fight, RemovalsAfterTheWinAddNoScoreSoTheShownAndStoredResultAgree) {
+    start(951);
+    untilMonsters();
+    removal(REMOVE_HYPERCUBE, 3);
+    ASSERT_TRUE(runUntil([&] { return fight()->isGameOver(); }, 10));
+    const float result = fight()->getScore();
+    // The board cascades on behind the popup.
+    removal(REMOVE_NORMAL_AUTO, 3);
+    removal(REMOVE_HYPERCUBE, 3);
+    seconds(3);
+    EXPECT_EQ(fight()->getScore(), result);
+    EXPECT_EQ(fight()->getScoreNumber()->getShownNumber(), static_cast<int>(result));
+    EXPECT_FALSE(fight()->getScoreNumber()->isCounting());
+    EXPECT_EQ(user().getScoreWithCopy(951), static_cast<int>(result));
+}
+
+TEST_F(Fight, EscapePausesARunningFightAndResumesItOverThePausePopupOnly) {
+    start(951);
+    auto& keys = engine::KeypadDispatcher::getInstance();
+    keys.dispatchBack(); // the back key: nothing in a fight
+    EXPECT_EQ(fight()->getMenuLayer(), nullptr);
+    keys.dispatchEscape();
+    ASSERT_NE(fight()->getMenuLayer(), nullptr);
+    EXPECT_TRUE(engine::Director::getInstance().isPaused());
+    keys.dispatchBack();
+    EXPECT_NE(fight()->getMenuLayer(), nullptr) << "the back key does not resume";
+    keys.dispatchEscape();
+    EXPECT_EQ(fight()->getMenuLayer(), nullptr);
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+    // Over the win popup Escape does nothing.
+    fight()->onMonsterOver();
+    keys.dispatchEscape();
+    EXPECT_EQ(fight()->getMenuLayer(), nullptr);
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
 }
 
 TEST_F(Fight, ALowerStarCountNeverReplacesAHigherOneAndTheEndOfTheWavesIsHandledOnce) {

@@ -347,9 +347,12 @@ void FightScene::onGemExplode(std::map<GemCellRemoveType, std::vector<GemCellEx*
         const fight::Attack attack = fight::attackFor(entry.first, multiplier, m_nBulletKind, reader);
         if (attack.known) {
             m_nBulletKind = attack.bulletKind;
-            m_fScore += static_cast<float>(fight::scoreGain(attack.scoreBase, chainRate));
-            if (m_pScoreNumber != nullptr) {
-                m_pScoreNumber->setNumberWithAnimation(static_cast<int>(m_fScore));
+            // The board cascades on behind the win popup: the score it showed and stored stays the result.
+            if (!m_bResultFinal) {
+                m_fScore += static_cast<float>(fight::scoreGain(attack.scoreBase, chainRate));
+                if (m_pScoreNumber != nullptr) {
+                    m_pScoreNumber->setNumberWithAnimation(static_cast<int>(m_fScore));
+                }
             }
             m_attack = attack;
         }
@@ -758,6 +761,10 @@ void FightScene::onHelpMenuButtonClick() {
 
 void FightScene::gameWin() {
     m_bGameOver = true;
+    m_bResultFinal = true;
+    if (m_pScoreNumber != nullptr) {
+        m_pScoreNumber->setNumber(static_cast<int>(m_fScore)); // the count-up ends on the result at once
+    }
     const int hp = m_pWallLayer != nullptr ? m_pWallLayer->getHp() : 0;
     const float seconds = m_pTopLayer != nullptr ? m_pTopLayer->getElapsedTime() : 0;
     const int stars = base::getWinStarNum(static_cast<unsigned>(std::max(0, hp)), seconds, m_nCopyId);
@@ -1055,4 +1062,15 @@ bool FightScene::onIsUserRemovegemNow() {
 
 void FightScene::back() {
     engine::log("%s", "");
+}
+
+void FightScene::escape() {
+    if (m_bGameOver || m_bLoseHandled) {
+        return; // the result popups have no pause
+    }
+    if (m_pMenuLayer != nullptr) {
+        m_pMenuLayer->resumeFun();
+    } else if (m_pTopLayer != nullptr) {
+        m_pTopLayer->pausefun(); // as the pause button: nothing while the engine is paused
+    }
 }

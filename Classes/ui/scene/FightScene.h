@@ -165,6 +165,9 @@ public:
 
     // ---- AndroidDelegate ----
     void back() override;
+    // Escape, the desktop's pause key: the pause button in a running fight, "Resume" over the pause popup;
+    // nothing over the result popups, the help picture or a shop.
+    void escape() override;
 
     // ---- BattleView ----
     BoardLayer* battleBoard() const override { return m_pBoardLayer; }
@@ -215,6 +218,7 @@ private:
     void playEffect(const char* file) const;
 
     bool m_bGameOver = false;                  ///< the copy is won; a loss is ignored while set
+    bool m_bResultFinal = false;               ///< the win was handled: removals add no more score
     QelNumber* m_pScoreNumber = nullptr;       ///< the score display
     MonsterLayer* m_pMonsterLayer = nullptr;   ///< the battlefield
     SkillLayer* m_pSkillLayer = nullptr;       ///< the skill buttons

@@ -49,6 +49,7 @@ public:
     // The star sprite k (0 to 2), or null when the win has fewer stars.
     engine::Node* getStar(int index) const { return getChildByTag(kTagFirstStar + index); }
     unsigned int getStarNum() const { return m_nStarNum; }
+    unsigned int getScore() const { return m_nGold; }
     bool isEndless() const { return m_bEndless; }
     int getWavesSurvived() const { return m_nWaves; }
     int getBestWaves() const { return m_nBestWaves; }
