@@ -45,10 +45,10 @@ RecordingFightDelegate& fightRecorder() {
     return recorder;
 }
 
-engine::Scene* createFightSandboxScene(int copyId, bool mineral) {
+engine::Scene* createFightSandboxScene(int copyId, bool mineral, bool guide) {
     loadSheetsForScene("fight", QelUserDefaultManager::sharedQelUserDefaultManager()->currentTheme);
     fightRecorder().m_events.take(); // a new fight starts with no calls of an earlier one
-    return FightScene::scene(copyId, mineral, &fightRecorder());
+    return FightScene::scene(copyId, mineral, &fightRecorder(), guide);
 }
 
 FightScene* runningFight() {
@@ -94,11 +94,13 @@ json fightJson(const FightScene* fight) {
     out["effects"] =
         fight->getEffectLayer() != nullptr ? fight->getEffectLayer()->getRunningEffectCount() : 0;
     out["paused"] = fight->getMenuLayer() != nullptr;
+    out["goals"] = fight->getGoalLines();
     // The win popup's result, as it shows it.
     out["result"] = nullptr;
     for (const engine::Node* child : fight->getChildren()) {
         if (const auto* win = dynamic_cast<const WinLayer*>(child)) {
-            out["result"] = {{"stars", win->getStarNum()}, {"score", win->getScore()}};
+            out["result"] = {
+                {"stars", win->getStarNum()}, {"score", win->getScore()}, {"missed", win->getMissedLine()}};
         }
     }
     return out;
