@@ -353,9 +353,9 @@ void FightScene::showGoals(const ConfigCopyItem& copy) {
         }
         const std::string& text = lines.stars[stars - 1];
         m_vGoalLines.push_back(text);
-        if (engine::LabelTTF* label = engine::LabelTTF::create(text, "Arial", 18)) {
+        if (engine::LabelTTF* label = engine::LabelTTF::create(text, "Arial", 17)) {
             label->setAnchorPoint(engine::Vec2(0, 0.5f));
-            label->setPosition(92, y);
+            label->setPosition(84, y);
             panel->addChild(label, 1);
         }
     }
