@@ -36,6 +36,7 @@ std::string userDataJson(const UserData& userData) {
     out += ',';
     appendObject(out, "mineral", userData.getMineralMap(),
                  [](bool won) { return std::string(won ? "true" : "false"); });
+    out += std::string(",\"guide\":") + (userData.getBeginnersGuide() ? "true" : "false");
     out += '}';
     return out;
 }

@@ -13,6 +13,12 @@ void AndroidPlatform::keyBackClicked() {
 
 void AndroidPlatform::keyMenuClicked() {}
 
+void AndroidPlatform::keyEscapeClicked() {
+    if (m_pDelegate) {
+        m_pDelegate->escape();
+    }
+}
+
 void AndroidPlatform::onEnter() {
     Node::onEnter();
     engine::KeypadDispatcher::getInstance().addDelegate(this);

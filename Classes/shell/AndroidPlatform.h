@@ -1,4 +1,5 @@
-// AndroidPlatform: a plain node that turns the device's back key into a call on an AndroidDelegate.
+// AndroidPlatform: a plain node that turns the device's back key (and the desktop's Escape) into a call on an
+// AndroidDelegate.
 #pragma once
 
 #include "engine/input/Keypad.h"
@@ -9,6 +10,9 @@ class AndroidDelegate {
 public:
     // Called when the device's back key is pressed while the node is on stage.
     virtual void back() = 0;
+    // Called when the desktop's Escape key is pressed while the node is on stage; the back key unless the
+    // receiver gives Escape its own meaning.
+    virtual void escape() { back(); }
     virtual ~AndroidDelegate() = default;
 };
 
@@ -21,6 +25,8 @@ public:
     void keyBackClicked() override;
     // The menu key does nothing.
     void keyMenuClicked() override;
+    // Calls the delegate's escape(); nothing without a delegate.
+    void keyEscapeClicked() override;
 
     void onEnter() override;
     void onExit() override;

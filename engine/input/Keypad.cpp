@@ -1,4 +1,4 @@
-// Back and menu key dispatch.
+// Back, menu and Escape key dispatch.
 #include "engine/input/Keypad.h"
 
 #include <algorithm>
@@ -49,14 +49,18 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
 }
 
 void KeypadDispatcher::dispatchBack() {
-    dispatch(true);
+    dispatch(Key::Back);
 }
 
 void KeypadDispatcher::dispatchMenu() {
-    dispatch(false);
+    dispatch(Key::Menu);
 }
 
-void KeypadDispatcher::dispatch(bool back) {
+void KeypadDispatcher::dispatchEscape() {
+    dispatch(Key::Escape);
+}
+
+void KeypadDispatcher::dispatch(Key key) {
     if (m_blocked) {
         return;
     }
@@ -67,10 +71,16 @@ void KeypadDispatcher::dispatch(bool back) {
         }
         // A receiver that is also a node may leave the tree inside its own handler.
         const RefPtr<Ref> hold(dynamic_cast<Ref*>(handler->delegate));
-        if (back) {
+        switch (key) {
+        case Key::Back:
             handler->delegate->keyBackClicked();
-        } else {
+            break;
+        case Key::Menu:
             handler->delegate->keyMenuClicked();
+            break;
+        case Key::Escape:
+            handler->delegate->keyEscapeClicked();
+            break;
         }
     }
 }

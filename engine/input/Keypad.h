@@ -1,4 +1,5 @@
-// The back and menu keys: the receiver interface and the dispatcher that calls every registered receiver.
+// The back, menu and Escape keys: the receiver interface and the dispatcher that calls every registered
+// receiver.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +16,13 @@ public:
     KeypadDelegate& operator=(const KeypadDelegate&) = delete;
     virtual ~KeypadDelegate();
 
-    // Called when the back key is pressed (Escape or Backspace on the desktop).
+    // Called when the back key is pressed (Backspace on the desktop, the phone's back key).
     virtual void keyBackClicked() {}
     // Called when the menu key is pressed (F1 on the desktop).
     virtual void keyMenuClicked() {}
+    // Called when the desktop's Escape key is pressed: the back key, unless the receiver gives Escape a
+    // meaning of its own (a running fight pauses on it).
+    virtual void keyEscapeClicked() { keyBackClicked(); }
 };
 
 // Calls every registered receiver, in registration order. Keys arrive while the director is paused.
@@ -35,6 +39,7 @@ public:
 
     void dispatchBack();
     void dispatchMenu();
+    void dispatchEscape();
 
     // Set by the director while a scene fade runs: keys are dropped.
     void setBlocked(bool blocked) { m_blocked = blocked; }
@@ -48,7 +53,8 @@ private:
     };
     using HandlerPtr = std::shared_ptr<Handler>;
 
-    void dispatch(bool back);
+    enum class Key { Back, Menu, Escape };
+    void dispatch(Key key);
 
     std::vector<HandlerPtr> m_handlers; ///< in registration order
     bool m_blocked = false;             ///< keys dropped during scene fades

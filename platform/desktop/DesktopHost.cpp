@@ -312,8 +312,9 @@ int runDesktop(const DesktopOptions& options) {
                 if (event.key.repeat) {
                     break;
                 }
-                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
-                    event.key.keysym.sym == SDLK_AC_BACK) {
+                if (event.key.keysym.sym == SDLK_ESCAPE) {
+                    hand(HostInput::Kind::Escape); // the back key, except in a running fight: pause
+                } else if (event.key.keysym.sym == SDLK_BACKSPACE || event.key.keysym.sym == SDLK_AC_BACK) {
                     hand(HostInput::Kind::Back);
                 } else if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.sym == SDLK_MENU) {
                     hand(HostInput::Kind::Menu);

@@ -140,17 +140,31 @@ void registerField(Hooks& h) {
 
 void registerFight(Hooks& h) {
     h.scenes["fight"] = SceneEntry{
-        "fight COPY [mineral]",
+        "fight COPY [mineral] [guide]",
         [](const Args& args, std::string* error) -> engine::Scene* {
             int copy = 0;
-            if (args.empty() || args.size() > 2 || !parseIntegerIn(args[0], 1, 1000000, &copy) ||
-                (args.size() == 2 && args[1] != "mineral")) {
-                *error = "COPY is a copy id (1 to 1000000), optionally followed by 'mineral'";
+            bool mineral = false;
+            bool guide = false;
+            bool ok = !args.empty() && args.size() <= 3 && parseIntegerIn(args[0], 1, 1000000, &copy);
+            for (size_t i = 1; ok && i < args.size(); ++i) {
+                // Each word once, "mineral" before "guide".
+                if (args[i] == "mineral" && !mineral && !guide) {
+                    mineral = true;
+                } else if (args[i] == "guide" && !guide) {
+                    guide = true;
+                } else {
+                    ok = false;
+                }
+            }
+            if (!ok) {
+                *error = "COPY is a copy id (1 to 1000000), optionally followed by 'mineral' and 'guide'";
                 return nullptr;
             }
-            return createFightSandboxScene(copy, args.size() == 2);
+            return createFightSandboxScene(copy, mineral, guide);
         },
-        true, "the fight of copy COPY (a copy id, not a grid level), 'mineral' for its mineral version"};
+        true,
+        "the fight of copy COPY (a copy id, not a grid level), 'mineral' for its mineral version, 'guide' to "
+        "open it with the beginner's guide"};
     h.commands["energy"] = fightEnergyCommand;
     h.commands["wall"] = fightWallCommand;
     // `bot NAME [SECONDS]`: the bot plays the running fight until it ends, or SECONDS (default one hour)

@@ -103,6 +103,9 @@ void applyHostInput(const HostInput& input, engine::Application* app) {
     case HostInput::Kind::Menu:
         engine::KeypadDispatcher::getInstance().dispatchMenu();
         break;
+    case HostInput::Kind::Escape:
+        engine::KeypadDispatcher::getInstance().dispatchEscape();
+        break;
     case HostInput::Kind::Background:
         if (app) {
             app->onEnterBackground();
@@ -213,6 +216,9 @@ void ReplayRecorder::input(const HostInput& input, unsigned long frame) {
         break;
     case HostInput::Kind::Menu:
         line("key menu");
+        break;
+    case HostInput::Kind::Escape:
+        line("key escape");
         break;
     case HostInput::Kind::Background:
         line("background");

@@ -17,7 +17,7 @@ namespace gemwall::host {
 
 // One input the desktop hands the game, already in design points.
 struct HostInput {
-    enum class Kind { Down, Move, Up, Cancel, Back, Menu, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, Back, Menu, Escape, Background, Foreground };
     Kind kind = Kind::Down; ///< what happened
     engine::Vec2 point;     ///< design point of a touch (Down, Move, Up)
 };

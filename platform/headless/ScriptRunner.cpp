@@ -454,13 +454,15 @@ void Session::execute(const std::vector<std::string>& words, const std::string& 
         engine::TouchDispatcher::getInstance().touchCancelled(0);
     } else if (cmd == "key") {
         requireStarted(cmd);
-        requireArgs(words, 1, "key back|menu");
+        requireArgs(words, 1, "key back|menu|escape");
         if (words[1] == "back") {
             engine::KeypadDispatcher::getInstance().dispatchBack();
         } else if (words[1] == "menu") {
             engine::KeypadDispatcher::getInstance().dispatchMenu();
+        } else if (words[1] == "escape") {
+            engine::KeypadDispatcher::getInstance().dispatchEscape();
         } else {
-            throw ScriptError{kRunScriptError, "key takes back or menu, not '" + words[1] + "'"};
+            throw ScriptError{kRunScriptError, "key takes back, menu or escape, not '" + words[1] + "'"};
         }
     } else if (cmd == "background" || cmd == "foreground") {
         requireStarted(cmd);

@@ -4,6 +4,7 @@
 #include "HostNumbers.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BattleInspect.h"
+#include "shell/QelNumber.h"
 #include "shell/QelUserDefaultManager.h"
 #include "ui/scene/BattleView.h"
 #include "ui/scene/SceneSheets.h"
@@ -44,10 +45,10 @@ RecordingFightDelegate& fightRecorder() {
     return recorder;
 }
 
-engine::Scene* createFightSandboxScene(int copyId, bool mineral) {
+engine::Scene* createFightSandboxScene(int copyId, bool mineral, bool guide) {
     loadSheetsForScene("fight", QelUserDefaultManager::sharedQelUserDefaultManager()->currentTheme);
     fightRecorder().m_events.take(); // a new fight starts with no calls of an earlier one
-    return FightScene::scene(copyId, mineral, &fightRecorder());
+    return FightScene::scene(copyId, mineral, &fightRecorder(), guide);
 }
 
 FightScene* runningFight() {
@@ -60,6 +61,7 @@ json fightJson(const FightScene* fight) {
     out["mineral"] = fight->isMineralMode();
     out["infinite"] = fight->isInfinite();
     out["score"] = dumpNumber(fight->getScore());
+    out["scoreShown"] = fight->getScoreNumber() != nullptr ? fight->getScoreNumber()->getShownNumber() : 0;
     out["chain"] = {{"level", fight->getChain().level}, {"armed", fight->getChain().armed}};
     const EnergyLayer* energy = fight->getEnergyLayer();
     out["energy"] = energy != nullptr ? energy->getEnergy() : 0;
@@ -92,6 +94,15 @@ json fightJson(const FightScene* fight) {
     out["effects"] =
         fight->getEffectLayer() != nullptr ? fight->getEffectLayer()->getRunningEffectCount() : 0;
     out["paused"] = fight->getMenuLayer() != nullptr;
+    out["goals"] = fight->getGoalLines();
+    // The win popup's result, as it shows it.
+    out["result"] = nullptr;
+    for (const engine::Node* child : fight->getChildren()) {
+        if (const auto* win = dynamic_cast<const WinLayer*>(child)) {
+            out["result"] = {
+                {"stars", win->getStarNum()}, {"score", win->getScore()}, {"missed", win->getMissedLine()}};
+        }
+    }
     return out;
 }
 

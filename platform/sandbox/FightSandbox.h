@@ -31,9 +31,10 @@ public:
 // The process-wide recorder of the fights started by name.
 RecordingFightDelegate& fightRecorder();
 
-// The scene for "scene fight COPY [mineral]": the road's sheets of the current theme loaded, the fight as the
-// hub pushes it. A copy without a row gives the fight's empty scene.
-engine::Scene* createFightSandboxScene(int copyId, bool mineral);
+// The scene for "scene fight COPY [mineral] [guide]": the road's sheets of the current theme loaded, the
+// fight as the hub pushes it (with the beginner's guide when asked). A copy without a row gives the fight's
+// empty scene.
+engine::Scene* createFightSandboxScene(int copyId, bool mineral, bool guide = false);
 
 // The running scene's fight layer, or null.
 FightScene* runningFight();

@@ -273,6 +273,22 @@ TEST_F(KeypadTest, EveryReceiverGetsTheKeyOnceInRegistrationOrder) {
     EXPECT_EQ(m_log, (Log{"b.back", "a.back", "b.menu", "a.menu"}));
 }
 
+TEST_F(KeypadTest, EscapeIsTheBackKeyOfAReceiverThatGivesItNoMeaningOfItsOwn) {
+    struct Pausing : KeyRecorder {
+        Pausing(Log& l, std::string name) : KeyRecorder(l, std::move(name)), log(l) {}
+        void keyEscapeClicked() override { log.push_back("p.pause"); }
+        Log& log;
+    };
+    KeyRecorder plain(m_log, "a");
+    Pausing pausing(m_log, "p");
+    KeypadDispatcher& keys = KeypadDispatcher::getInstance();
+    keys.addDelegate(&plain);
+    keys.addDelegate(&pausing);
+    keys.dispatchEscape();
+    keys.dispatchBack();
+    EXPECT_EQ(m_log, (Log{"a.back", "p.pause", "a.back", "p.back"}));
+}
+
 TEST_F(KeypadTest, RemovalDuringAKeyIsSafeAndFinal) {
     KeyRecorder a(m_log, "a");
     KeypadDispatcher& keys = KeypadDispatcher::getInstance();

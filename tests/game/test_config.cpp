@@ -3,6 +3,7 @@
 // `game_tests
 // --gtest_filter='Xml*:DataPoolFrame*:ConfigTables*:StarRule*:CopyChain*:MonsterTable*:LevelRules*:ShippedData*'`.
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -372,31 +373,52 @@ TEST(MonsterTable, GroupIsAnIntegerFlagAndStatusDurationsKeepTheirSign) {
 
 // ---- star rule and copy chain
 
-TEST(StarRule, LimitsAreInclusiveAndEveryWinEarnsAStar) {
+TEST(StarRule, TwoStarsNeedTheHigherWallAndTheShorterTimeAndThreeAlsoTheThirdTime) {
+    // Copy 1: the two-star limits are the tighter ones; copy 2: the one-star limits are. three_star_hp is
+    // set high in both and never consulted.
     Fragment f("<copy><item id=\"1\" one_star_sec=\"120\" two_star_sec=\"90\" three_star_sec=\"60\" "
-               "one_star_hp=\"300\" two_star_hp=\"500\" three_star_hp=\"900\"/></copy>");
+               "one_star_hp=\"300\" two_star_hp=\"500\" three_star_hp=\"900\"/>"
+               "<item id=\"2\" one_star_sec=\"70\" two_star_sec=\"100\" three_star_sec=\"50\" "
+               "one_star_hp=\"800\" two_star_hp=\"400\" three_star_hp=\"990\"/></copy>");
     ConfigCopy copies;
     copies.loadFromXml(f.root());
+    const float justOver60 = std::nextafter(60.0f, 100.0f); // a few microseconds past the limit
+    const float justOver70 = std::nextafter(70.0f, 100.0f);
     struct Case {
+        int copy;
         unsigned hp;
         float seconds;
         int stars;
+        bool wall, time, third; ///< the limits missed
     };
     const Case cases[] = {
-        {500, 60.0f, 3},   // every limit met exactly
-        {500, 60.01f, 2},  // just past the third-star time
-        {500, 90.0f, 2},   // two-star time exactly
-        {500, 90.01f, 1},  // past the two-star time, inside the one-star time
-        {499, 10.0f, 1},   // one point short of the two-star wall
-        {300, 10.0f, 1},   // one-star wall alone is not enough
-        {1000, 121.0f, 1}, // an untouched wall past every time limit
-        {0, 0.0f, 1},      // a win is a win
+        {1, 500, 60.0f, 3, false, false, false},     // every limit met exactly
+        {1, 500, justOver60, 2, false, false, true}, // just past the third-star time
+        {1, 500, 90.0f, 2, false, false, true},      // two-star time exactly
+        {1, 500, 90.01f, 1, false, true, false},     // past the two-star time, inside the one-star time
+        {1, 499, 10.0f, 1, true, false, false},      // one point short of the two-star wall
+        {1, 300, 10.0f, 1, true, false, false},      // the one-star wall alone is not enough
+        {1, 1000, 121.0f, 1, false, true, false},    // an untouched wall past every time limit
+        {1, 0, 0.0f, 1, true, false, false},         // a win is a win
+        {2, 800, 50.0f, 3, false, false, false},     // the one-star wall is the higher one
+        {2, 799, 50.0f, 1, true, false, false},      // the two-star wall alone is not enough
+        {2, 800, 70.0f, 2, false, false, true},      // the one-star time is the shorter one
+        {2, 800, justOver70, 1, false, true, false}, // inside the two-star time, past the one-star time
+        {2, 400, justOver70, 1, true, true, false},  // both limits of the second star missed
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(base::getWinStarNum(copies, c.hp, c.seconds, 1), c.stars)
-            << c.hp << " hp, " << c.seconds << " s";
+        SCOPED_TRACE(::testing::Message()
+                     << "copy " << c.copy << ", " << c.hp << " hp, " << c.seconds << " s");
+        EXPECT_EQ(base::getWinStarNum(copies, c.hp, c.seconds, c.copy), c.stars);
+        const base::StarGoals goals =
+            base::starGoals(*copies.getConfigCopyItem(static_cast<unsigned>(c.copy)));
+        EXPECT_EQ(base::starsWithin(goals, c.hp, c.seconds), c.stars);
+        const base::MissedStars missed = base::missedStars(goals, c.hp, c.seconds);
+        EXPECT_EQ(missed.wall, c.wall);
+        EXPECT_EQ(missed.twoStarTime, c.time);
+        EXPECT_EQ(missed.threeStarTime, c.third);
     }
-    EXPECT_EQ(base::getWinStarNum(copies, 500, 10.0f, 2), 0); // unknown copy
+    EXPECT_EQ(base::getWinStarNum(copies, 500, 10.0f, 3), 0); // unknown copy
 }
 
 TEST(CopyChain, NextCopyFollowsPrevIdAndTheLowestIdWinsAFork) {

@@ -100,8 +100,8 @@ protected:
     }
 
     // Runs a fight of the copy as the hub would push it, and lets it enter the stage.
-    FightScene* start(int copyId, bool mineral = false) {
-        engine::Scene* scene = FightScene::scene(copyId, mineral, &recorder);
+    FightScene* start(int copyId, bool mineral = false, bool guide = false) {
+        engine::Scene* scene = FightScene::scene(copyId, mineral, &recorder, guide);
         EXPECT_NE(scene, nullptr);
         engine::Director::getInstance().runWithScene(scene);
         frames(1);

@@ -1,15 +1,17 @@
-// Covers the fight's popups: the win popup's stars, stored progress, next and menu; the loss popup's level
-// line and more-games panel; the pause popup's switches and ways out; a button pressed twice in one frame;
-// the offer-wall draw; and the popups' pure rules. Driven in whole frames, with the recording audio and host
-// backends. Run only these: game_tests
-// --gtest_filter='WinPopup*:LossPopup*:PausePopup*:PopupRules*:OfferWall*'
+// Covers the fight's popups: the win popup's stars and their places, stored progress, next and menu; the loss
+// popup's level line and more-games panel; the pause popup's switches and ways out; a button pressed twice in
+// one frame; the offer-wall draw; the goal texts; and the popups' pure rules. Driven in whole frames, with
+// the recording audio and host backends. Run only these: game_tests
+// --gtest_filter='WinPopup*:LossPopup*:PausePopup*:PopupRules*:OfferWall*:Popups*:GoalText*'
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "datapool/ConfigText.h"
 #include "shell/QelNumber.h"
 #include "test_fight_popup_fixtures.h"
+#include "ui/layer/fight/GoalText.h"
 #include "ui/layer/fight/LoseLayer.h"
 #include "ui/layer/fight/MenuLayer.h"
 #include "ui/layer/fight/PopupParts.h"
@@ -532,3 +534,87 @@ TEST(PopupRules, StarsAndScoresAreKeptInRange) {
 }
 
 } // namespace
+
+// ---- Goal texts ----
+
+namespace {
+
+// The shipped patterns, from assets/basetext.xml.
+const ConfigText& shippedTexts() {
+    static const ConfigText& texts = []() -> const ConfigText& {
+        static DataPool loaded;
+        loaded.loadFromTextData(
+            popuptest::readFile(std::string(GEMWALL_SOURCE_ROOT) + "/assets/basetext.xml").c_str());
+        return loaded.m_configText;
+    }();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(Popups, TheGoalLinesNameTheLevelAndEachStarsLimitsLeavingOutLimitsThatCannotBeMissed) {
+    const struct {
+        base::StarGoals goals;
+        const char* two;
+        const char* three;
+    } cases[] = {
+        {{600, 55, 40}, "Wall at least 600, time at most 55 s", "Time at most 40 s"},
+        {{0, 55, 40}, "Time at most 55 s", "Time at most 40 s"},
+        // A third-star time above the two-star one: three stars need the tighter.
+        {{600, 55, 90}, "Wall at least 600, time at most 55 s", "Time at most 55 s"},
+        // A negative limit in the data reads as unsigned: no limit at all.
+        {{600, 4294967295.0f, 4294967295.0f}, "Wall at least 600", "Win the fight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.two);
+        const goals::GoalLines lines = goals::goalLines(shippedTexts(), c.goals, 2, 17);
+        EXPECT_EQ(lines.level, "Level 2-17");
+        EXPECT_EQ(lines.stars[0], "Win the fight");
+        EXPECT_EQ(lines.stars[1], c.two);
+        EXPECT_EQ(lines.stars[2], c.three);
+    }
+}
+
+TEST_F(Popups, TheMissedLineNamesTheFirstStarMissedAndTheLimitItFailed) {
+    const base::StarGoals goals{600, 55, 40};
+    const struct {
+        unsigned hp;
+        float seconds;
+        const char* line;
+    } cases[] = {
+        {599, 30, "2nd star missed: the wall was below 600"},
+        {600, 56, "2nd star missed: over 55 s"},
+        {10, 90, "2nd star missed: wall below 600, over 55 s"},
+        {900, 41, "3rd star missed: over 40 s"},
+        {600, 40, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(goals::missedLine(shippedTexts(), goals, base::missedStars(goals, c.hp, c.seconds)),
+                  c.line);
+    }
+}
+
+TEST(GoalText, APatternFromTheDataIsFilledByNameAndNothingElseInItIsRead) {
+    EXPECT_EQ(goals::fill("{hp} of {hp}, %s %d {sec", {{"hp", "7"}, {"sec", "9"}}), "7 of 7, %s %d {sec");
+    EXPECT_EQ(goals::fill("{other}", {{"hp", "7"}}), "{other}");
+    ConfigText empty;
+    EXPECT_EQ(goals::goalLines(empty, {600, 55, 40}, 1, 1).stars[1], "")
+        << "a missing pattern is an empty line";
+}
+
+TEST_F(WinPopup, EveryStarHasItsPlaceAndTheMissedLineIsShownOnce) {
+    WinLayer* win = openWin(1);
+    for (int k = 0; k < 3; ++k) {
+        const engine::Node* slot = win->getChildByTag(WinLayer::kTagFirstSlot + k);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->getPosition(), fight::starPosition(k));
+        EXPECT_LT(slot->getZOrder(), WinLayer::kStarZOrder) << "a star won lands over its place";
+    }
+    EXPECT_EQ(win->getMissedLine(), "");
+    win->showMissedStar("2nd star missed: over 55 s");
+    win->showMissedStar("3rd star missed: over 40 s");
+    EXPECT_EQ(win->getMissedLine(), "3rd star missed: over 40 s");
+    win->showMissedStar("");
+    EXPECT_EQ(win->getChildByTag(WinLayer::kTagMissedLine), nullptr);
+}

@@ -5,10 +5,13 @@
 #include "test_fight_fixtures.h"
 
 #include "datapool/StarRule.h"
+#include "engine/input/Keypad.h"
 #include "engine/input/NotificationCenter.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "shell/Leaf.h"
 #include "shell/QelNumber.h"
 #include "ui/layer/board/BoardTestAccess.h"
+#include "ui/layer/fight/PopupRules.h"
 
 using fighttest::FightTest;
 using fighttest::pool;
@@ -260,6 +263,114 @@ TEST_F(Fight, TheWinStoresStarsAndTheBestScoreAndTellsTheHub) {
     reread.loadUserData();
     EXPECT_EQ(reread.getScore(951), stars);
     EXPECT_EQ(reread.getScoreWithCopy(951), 160);
+}
+
+TEST_F(Fight, RemovalsAfterTheWinAddNoScoreSoTheShownAndStoredResultAgree) {
+    start(951);
+    untilMonsters();
+    removal(REMOVE_HYPERCUBE, 3);
+    ASSERT_TRUE(runUntil([&] { return fight()->isGameOver(); }, 10));
+    const float result = fight()->getScore();
+    // The board cascades on behind the popup.
+    removal(REMOVE_NORMAL_AUTO, 3);
+    removal(REMOVE_HYPERCUBE, 3);
+    seconds(3);
+    EXPECT_EQ(fight()->getScore(), result);
+    EXPECT_EQ(fight()->getScoreNumber()->getShownNumber(), static_cast<int>(result));
+    EXPECT_FALSE(fight()->getScoreNumber()->isCounting());
+    EXPECT_EQ(user().getScoreWithCopy(951), static_cast<int>(result));
+}
+
+TEST_F(Fight, TheWinPopupsBadgeLandsInsideTheFrameCoveringNeitherTheCaptionNorAStar) {
+    start(951);
+    // Below the two-star wall: the popup names it.
+    const unsigned wallGoal = base::starGoals(*pool()->m_configCopy.getConfigCopyItem(951)).wallHp;
+    fight()->getWallLayer()->beAttacked(fight()->getWallLayer()->getMaxHp() - static_cast<int>(wallGoal) + 1,
+                                        0, -1);
+    fight()->onMonsterOver();
+    seconds(2.5); // the stars have landed and the badge has slid in
+    const WinLayer* win = nullptr;
+    for (engine::Node* child : fight()->getChildren()) {
+        win = win != nullptr ? win : dynamic_cast<const WinLayer*>(child);
+    }
+    ASSERT_NE(win, nullptr);
+    auto boxOf = [win](const char* frame) {
+        engine::SpriteFrame* wanted = engine::SpriteFrameCache::getInstance().getSpriteFrameByName(frame);
+        for (const engine::Node* child : win->getChildren()) {
+            const auto* sprite = dynamic_cast<const engine::Sprite*>(child);
+            if (sprite != nullptr && sprite->isFrameDisplayed(wanted)) {
+                return sprite->getBoundingBox();
+            }
+        }
+        ADD_FAILURE() << "no " << frame;
+        return engine::Rect();
+    };
+    // Touching edges are allowed: a point in from every side must not overlap.
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.getMinX() + 1 < b.getMaxX() && b.getMinX() + 1 < a.getMaxX() &&
+               a.getMinY() + 1 < b.getMaxY() && b.getMinY() + 1 < a.getMaxY();
+    };
+    auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+               inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+    };
+    const engine::Rect frame = boxOf("jmgameoverbg.png");
+    const engine::Rect caption = boxOf("jmwin.png");
+    const engine::Rect badge = boxOf("jmnewscorebg.png");
+    const engine::Node* missed = win->getChildByTag(WinLayer::kTagMissedLine);
+    ASSERT_NE(missed, nullptr);
+    EXPECT_NE(win->getMissedLine().find(std::to_string(wallGoal)), std::string::npos) << win->getMissedLine();
+    EXPECT_TRUE(inside(badge, frame));
+    EXPECT_TRUE(inside(missed->getBoundingBox(), frame));
+    EXPECT_FALSE(overlap(badge, caption));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const engine::Node* slot = win->getChildByTag(WinLayer::kTagFirstSlot + k);
+        ASSERT_NE(slot, nullptr) << "every star has its place";
+        EXPECT_EQ(slot->getPosition(), fight::starPosition(k));
+        EXPECT_FALSE(overlap(slot->getBoundingBox(), badge));
+        EXPECT_FALSE(overlap(slot->getBoundingBox(), caption));
+        EXPECT_FALSE(overlap(slot->getBoundingBox(), missed->getBoundingBox()));
+    }
+}
+
+TEST_F(Fight, TheGuideHoldsTheFightUntilPlayAndIsStoredAsSeenOnDisk) {
+    start(951, false, true);
+    ASSERT_NE(fight()->getGuideLayer(), nullptr);
+    EXPECT_TRUE(engine::Director::getInstance().isPaused());
+    seconds(6);
+    EXPECT_TRUE(fight()->getMonsterLayer()->getMonsterNodes().empty()) << "the waves wait";
+    EXPECT_FLOAT_EQ(fight()->getTopLayer()->getElapsedTime(), 0);
+    EXPECT_TRUE(fight()->getGoalLines().empty());
+    fight()->getGuideLayer()->playFun();
+    EXPECT_EQ(fight()->getGuideLayer(), nullptr);
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+    EXPECT_TRUE(user().getBeginnersGuide());
+    EXPECT_FALSE(fight()->getGoalLines().empty());
+    store().resetForTests();
+    ASSERT_TRUE(store().open(storePath));
+    EXPECT_TRUE(store().getBoolForKey("begin_guide", false));
+    untilMonsters();
+}
+
+TEST_F(Fight, EscapePausesARunningFightAndResumesItOverThePausePopupOnly) {
+    start(951);
+    auto& keys = engine::KeypadDispatcher::getInstance();
+    keys.dispatchBack(); // the back key: nothing in a fight
+    EXPECT_EQ(fight()->getMenuLayer(), nullptr);
+    keys.dispatchEscape();
+    ASSERT_NE(fight()->getMenuLayer(), nullptr);
+    EXPECT_TRUE(engine::Director::getInstance().isPaused());
+    keys.dispatchBack();
+    EXPECT_NE(fight()->getMenuLayer(), nullptr) << "the back key does not resume";
+    keys.dispatchEscape();
+    EXPECT_EQ(fight()->getMenuLayer(), nullptr);
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+    // Over the win popup Escape does nothing.
+    fight()->onMonsterOver();
+    keys.dispatchEscape();
+    EXPECT_EQ(fight()->getMenuLayer(), nullptr);
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
 }
 
 TEST_F(Fight, ALowerStarCountNeverReplacesAHigherOneAndTheEndOfTheWavesIsHandledOnce) {

@@ -1,6 +1,6 @@
-// Covers the fight as scripts drive it: `scene fight COPY [mineral]` and its errors, the dump's "fight" key,
-// the sandbox commands acting on the fight's own board and monster layer, and their events recorded inside
-// the fight. Run only these: game_tests --gtest_filter='FightScript*'
+// Covers the fight as scripts drive it: `scene fight COPY [mineral] [guide]` and its errors, the dump's
+// "fight" key, the sandbox commands acting on the fight's own board and monster layer, and their events
+// recorded inside the fight. Run only these: game_tests --gtest_filter='FightScript*'
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +31,13 @@ TEST(FightScript, BadArgumentsAndCommandsWithoutAFightStopTheRunNamingTheLine) {
         const char* script;
         const char* message;
     } cases[] = {
-        {"scene fight\n", "test:1: scene fight COPY [mineral]: COPY is a copy id"},
-        {"scene fight one\n", "test:1: scene fight COPY [mineral]: COPY is a copy id"},
-        {"scene fight 0\n", "test:1: scene fight COPY [mineral]: COPY is a copy id"},
-        {"scene fight 3 minerals\n", "test:1: scene fight COPY [mineral]: COPY is a copy id"},
-        {"scene fight 3 mineral extra\n", "test:1: scene fight COPY [mineral]: COPY is a copy id"},
+        {"scene fight\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
+        {"scene fight one\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
+        {"scene fight 0\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
+        {"scene fight 3 minerals\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
+        {"scene fight 3 mineral extra\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
+        {"scene fight 3 guide mineral\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
+        {"scene fight 3 guide guide\n", "test:1: scene fight COPY [mineral] [guide]: COPY is a copy id"},
         {"scene board 5\nenergy 10\n", "test:2: energy: there is no fight"},
         {"scene fight 3\nenergy 241\n", "test:2: energy: usage: energy N (N from 0 to 240)"},
         {"scene fight 3\nenergy -1\n", "test:2: energy: usage: energy N"},
@@ -52,6 +54,33 @@ TEST(FightScript, BadArgumentsAndCommandsWithoutAFightStopTheRunNamingTheLine) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
     }
+}
+
+TEST(FightScript, TheGuideOpensTheFightOnlyWhenAskedForAndItsWavesWaitForIt) {
+    const struct {
+        const char* scene;
+        bool guide;
+    } cases[] = {
+        {"scene fight 1\n", false},
+        {"scene fight 1 guide\n", true},
+        {"scene fight 1 mineral guide\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const RunResult r = run(std::string(c.scene) + "wait 6\ndump\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        const nlohmann::json& d = r.dumps.at(0);
+        EXPECT_EQ(d["popups"],
+                  c.guide ? nlohmann::json::array({"BeginnersGuideLayer"}) : nlohmann::json::array());
+        EXPECT_EQ(d["paused"], c.guide);
+        EXPECT_EQ(d["fight"]["wave"], c.guide ? 0 : 1);
+    }
+    // Escape closes the guide as its Play button does.
+    const RunResult r = run("scene fight 1 guide\nkey escape\nwait 4.5\ndump\n");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.dumps.at(0)["popups"], nlohmann::json::array());
+    EXPECT_EQ(r.dumps.at(0)["fight"]["wave"], 1);
+    EXPECT_EQ(r.dumps.at(0)["user"]["guide"], true);
 }
 
 TEST(FightScript, ACopyWithoutARowIsAnEmptyFightAndOneLogLine) {

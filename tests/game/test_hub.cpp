@@ -67,6 +67,8 @@ protected:
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("jmtheme.plist"));
         // No daily reward unless a test asks for one: the last one was taken today.
         pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()));
+        // Nor the beginner's guide: the player has seen it.
+        pool()->m_userData.setBeginnersGuide(true);
     }
 
     MainScene* openHub(int theme, int unlocked) {
@@ -254,6 +256,21 @@ TEST_F(HubTest, TheEndlessWinStoresNoLevelButTheWavesAndItsNextReturnsToTheHub) 
 }
 
 // ---- Music on the road ----
+
+TEST_F(HubTest, APlayerWhoHasNotSeenTheGuideMeetsItInTheFirstFightOnly) {
+    pool()->m_userData.setBeginnersGuide(false);
+    openHub(1, 1);
+    tapLevel(0);
+    frames(1);
+    ASSERT_NE(fight(), nullptr);
+    ASSERT_NE(fight()->getGuideLayer(), nullptr);
+    fight()->getGuideLayer()->playFun();
+    fight()->onRestartCopyClick();
+    frames(2);
+    ASSERT_NE(fight(), nullptr);
+    EXPECT_EQ(fight()->getGuideLayer(), nullptr) << "seen once, never again";
+    EXPECT_FALSE(engine::Director::getInstance().isPaused());
+}
 
 TEST_F(HubTest, MusicOnAndOffMatchesWhatPlaysFromHubToFightToTheWelcomeScreenAndBack) {
     for (const bool music : {true, false}) {

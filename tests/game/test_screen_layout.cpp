@@ -203,10 +203,6 @@ struct Pending {
 const std::vector<Pending> kPending = {
     {"fight", "sprite 'jmxscore.png'", "the fight's Score label is being laid out with the fight's look"},
     {"fight", "sprite 'fwmn.png'", "the top bar's wave counter is being laid out with the fight's look"},
-    {"win", "jmnewscorebg.png", "the win popup's layout comes with the fight's flow work"},
-    {"win", "sprite 'jmlvlgg.png'", "the win popup's layout comes with the fight's flow work"},
-    {"winnobest", "sprite 'jmlvlgg.png'", "the win popup's layout comes with the fight's flow work"},
-    {"loss", "sprite 'jmlvlgg.png'", "the loss popup's layout comes with the fight's flow work"},
 };
 
 const Pending* pending(const std::string& screen, const std::string& fault) {
@@ -256,10 +252,6 @@ TEST_P(ScreenLayout, NothingThePlayerReadsOverlapsOrLeavesItsFrame) {
     const Screen& screen = GetParam();
     std::string script = screen.script + "nodes\n";
     script_test::RunResult first = script_test::run(script);
-    if (first.status == 2 && std::string(screen.name) == "guide" &&
-        first.errors.find("COPY is a copy id") != std::string::npos) {
-        GTEST_SKIP() << "the beginner's guide scene argument comes with the fight's flow work";
-    }
     ASSERT_EQ(first.status, 0) << first.errors;
     ASSERT_FALSE(first.dumps.empty());
     json list = first.dumps.back();

@@ -40,7 +40,7 @@ TEST(ScriptRunner, EveryBadLineStopsTheRunNamingItsLine) {
         {"# comment\n\nscene engine-demo\nwait soon\n", 2, "test:4: bad seconds: 'soon'"},
         {"scene engine-demo\nframes -3\n", 2, "test:2: bad frame count"},
         {"scene engine-demo\ntap 10\n", 2, "test:2: usage: tap X Y"},
-        {"scene engine-demo\nkey home\n", 2, "test:2: key takes back or menu"},
+        {"scene engine-demo\nkey home\n", 2, "test:2: key takes back, menu or escape"},
         {"scene engine-demo\nkv int a 1\n", 2, "test:2: 'kv' must come before launch or scene"},
         {"launch\nseed 1\n", 2, "test:2: 'seed' must come before launch or scene"},
         {"scene engine-demo\nclock 5\n", 2, "test:2: 'clock' must come before launch or scene"},

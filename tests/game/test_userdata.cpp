@@ -311,7 +311,8 @@ TEST_F(UserDataStore, DumpJsonListsGoldPropsStarsScoresAndMinerals) {
     user->setCopyMineral(1, true);
     EXPECT_EQ(userDataJson(*user), "{\"gold\":300,\"props\":{\"1\":2},\"stars\":{\"2\":3},"
                                    "\"scores\":{\"1\":0,\"2\":800,\"3\":0,\"5\":0},"
-                                   "\"mineral\":{\"1\":true,\"2\":false,\"3\":false,\"5\":false}}");
+                                   "\"mineral\":{\"1\":true,\"2\":false,\"3\":false,\"5\":false},"
+                                   "\"guide\":false}");
 }
 
 // ---- progress views

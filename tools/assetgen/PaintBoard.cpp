@@ -568,6 +568,8 @@ bool paintPicture(Canvas& canvas, const Look& look, std::string& error) {
         return known && error.empty();
     if (paintMonster(canvas, look, known, error) || known)
         return known && error.empty();
+    if (paintGuide(canvas, look, known, error) || known)
+        return known && error.empty();
     error = "unknown painter '" + look.painter + "'";
     return false;
 }

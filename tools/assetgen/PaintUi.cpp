@@ -94,6 +94,15 @@ void drawCoin(Canvas& c, float cx, float cy, float r) {
 
 namespace {
 
+// A disc lit from the upper left with a dark rim: round buttons and badges.
+void shinyDisc(Canvas& c, float cx, float cy, float r, const Rgba& base) {
+    Path body;
+    body.circle(cx, cy, r);
+    c.fillWithOutline(body,
+                      radial({cx - r * 0.3f, cy - r * 0.4f}, r * 1.4f, shade(base, 1.4f), shade(base, 0.7f)),
+                      shade(base, 0.35f), 3);
+}
+
 // ---- icons drawn inside a box of side s centred on (cx, cy) ----
 void icon(Canvas& c, const std::string& name, float cx, float cy, float s, bool off) {
     const Rgba ink = kWhite;
@@ -433,8 +442,17 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         gloss.roundRect(10, 6 + off, W - 20, (H - 9) * 0.4f, H * 0.2f);
         c.fill(gloss, rgb(255, 255, 255, pressed ? 0.12f : 0.25f));
         // "text=F": the caption's height as a share of the body (flat buttons want a larger share).
-        drawCaption(c, look.caption, W / 2, (H - 7) / 2 + 1 + off, W * 0.8f,
-                    (H - 9) * look.num("text", 0.45f), kWhite, shade(base, 0.3f));
+        // fit=WORD: the caption is no larger than WORD would be, so a family of buttons shares one text size.
+        float captionH = (H - 9) * look.num("text", 0.45f);
+        const std::string fit = look.get("fit");
+        if (!fit.empty()) {
+            const float size = captionH / 0.8f;
+            const float w = c.textWidth(fit, size);
+            if (w > W * 0.8f)
+                captionH *= W * 0.8f / w;
+        }
+        drawCaption(c, look.caption, W / 2, (H - 7) / 2 + 1 + off, W * 0.8f, captionH, kWhite,
+                    shade(base, 0.3f));
     } else if (p == "roundbutton") {
         Rgba base = colourArg(look, 0, rgb(60, 140, 220));
         if (pressed)
@@ -443,12 +461,7 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
         Path shadow;
         shadow.circle(W / 2 + 1, H / 2 + 3, r);
         c.fill(shadow, rgb(0, 0, 0, 0.35f));
-        Path body;
-        body.circle(W / 2, H / 2, r);
-        c.fillWithOutline(
-            body,
-            radial({W / 2 - r * 0.3f, H / 2 - r * 0.4f}, r * 1.4f, shade(base, 1.4f), shade(base, 0.7f)),
-            shade(base, 0.35f), 3);
+        shinyDisc(c, W / 2, H / 2, r, base);
         icon(c, look.get("icon"), W / 2, H / 2, r * 1.5f, look.has("off"));
         if (!look.caption.empty())
             drawCaption(c, look.caption, W / 2, H - 12, W * 0.9f, 14, kWhite, kInk);
@@ -500,8 +513,11 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
                                  colourArg(look, 0, kWhite)),
                           rgb(30, 30, 40), 2);
     } else if (p == "star") {
-        drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, colourArg(look, 0, rgb(255, 210, 40)),
-                      rgb(120, 70, 0));
+        if (look.has("slot")) // the place of a star not won
+            drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, rgb(60, 72, 110), rgb(22, 28, 50));
+        else
+            drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, colourArg(look, 0, rgb(255, 210, 40)),
+                          rgb(120, 70, 0));
     } else if (p == "twinkles") {
         // Small four-point stars at the two ends; the middle stays clear for the picture they decorate.
         for (int i = 0; i < 6; ++i) {
@@ -512,6 +528,24 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
             Path star;
             star.star(x, y, r, r * 0.3f, 4, -kPi / 2);
             c.fill(star, rgb(255, 244, 190));
+        }
+    } else if (p == "seal") { // a round badge; '|' breaks the caption into lines
+        const Rgba plate = colourArg(look, 0, rgb(52, 190, 70));
+        const float r = std::min(W, H) / 2 - 2;
+        shinyDisc(c, W / 2, H / 2, r, plate);
+        std::vector<std::string> lines;
+        size_t from = 0;
+        for (size_t bar = look.caption.find('|'); bar != std::string::npos;
+             bar = look.caption.find('|', from)) {
+            lines.push_back(look.caption.substr(from, bar - from));
+            from = bar + 1;
+        }
+        lines.push_back(look.caption.substr(from));
+        const float lineH = r * 1.1f / static_cast<float>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const float cy =
+                H / 2 + (static_cast<float>(i) - (static_cast<float>(lines.size()) - 1) / 2) * lineH;
+            drawCaption(c, lines[i], W / 2, cy, r * 1.5f, lineH * 0.8f, kWhite, kInk);
         }
     } else if (p == "coin") {
         drawCoin(c, W / 2, H / 2, std::min(W, H) / 2 - 2);

@@ -24,5 +24,6 @@ void drawCoin(Canvas& c, float cx, float cy, float r);
 bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error);
 bool paintBoard(Canvas& c, const Look& look, bool& known, std::string& error);
 bool paintMonster(Canvas& c, const Look& look, bool& known, std::string& error);
+bool paintGuide(Canvas& c, const Look& look, bool& known, std::string& error);
 
 } // namespace assetgen

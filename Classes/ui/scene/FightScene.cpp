@@ -18,6 +18,7 @@
 #include "engine/input/NotificationCenter.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/io/UserDefault.h"
+#include "engine/render/LabelTTF.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -31,6 +32,7 @@
 #include "shell/QelUserDefaultManager.h"
 #include "shell/TextureKey.h"
 #include "ui/layer/fight/EffectData.h"
+#include "ui/layer/fight/GoalText.h"
 #include "ui/layer/fight/SkillRules.h"
 #include "ui/scene/SceneSheets.h"
 
@@ -42,6 +44,10 @@ constexpr float kNoticeSlideSeconds = 0.5f; ///< the notice of missing gold slid
 constexpr float kNoticeStaySeconds = 0.8f;  ///< and stays this long
 constexpr int kChainMarks = 5;              ///< combo-chain marks
 constexpr int kHelpMenuTag = 51;            ///< the help picture's menu
+const engine::Vec2 kGoalsCentre(195, 455);  ///< the goals over the battlefield, clear of the wave banner
+const engine::Vec2 kGoalsSize(380, 170);    ///< their panel, when its picture is missing
+constexpr float kGoalStarScale = 0.25f;     ///< the goals' stars, a quarter of the win popup's
+constexpr int kGoalsZOrder = 15;            ///< over the battle and its numbers (12), under the popups (20)
 
 UserData& userData() {
     return DataPool::shareInstance()->m_userData;
@@ -107,7 +113,8 @@ struct FightScene::Bullet {
 
 // ---- Creation ----
 
-engine::Scene* FightScene::scene(int copyId, bool mineralMode, FightSceneDelegate* delegate) {
+engine::Scene* FightScene::scene(int copyId, bool mineralMode, FightSceneDelegate* delegate,
+                                 bool beginnersGuide) {
     engine::Scene* scene = engine::Scene::create();
     if (scene == nullptr) {
         return nullptr;
@@ -116,6 +123,7 @@ engine::Scene* FightScene::scene(int copyId, bool mineralMode, FightSceneDelegat
     FightScene* layer = FightScene::create(copyId, mineralMode, delegate);
     AAABridge::hideBanner();
     if (layer != nullptr) {
+        layer->setShowBeginnersGuide(beginnersGuide);
         scene->addChild(layer);
     }
     return scene;
@@ -148,6 +156,9 @@ FightScene::~FightScene() {
     }
     if (m_pBackKey != nullptr) {
         m_pBackKey->m_pDelegate = nullptr;
+    }
+    if (m_pGuideLayer != nullptr) {
+        m_pGuideLayer->m_pDelegate = nullptr;
     }
 }
 
@@ -304,6 +315,101 @@ void FightScene::build(const ConfigCopyItem& copy) {
         addChild(m_pBackKey);
     }
     schedule(&FightScene::tickChain, 0.01f);
+    // The goals come when play starts: at once, or when the guide is closed.
+    if (m_bShowGuide) {
+        openGuide();
+    } else {
+        showGoals(copy);
+    }
+}
+
+void FightScene::showGoals(const ConfigCopyItem& copy) {
+    if (m_bInfinite) {
+        return; // the endless copy has no stars
+    }
+    const DataPool& pool = *DataPool::shareInstance();
+    const goals::GoalLines lines = goals::goalLines(pool.m_configText, base::starGoals(copy),
+                                                    settings()->currentTheme, settings()->selectedLevel);
+    engine::Node* panel = spriteNamed("jmgoalbg.png");
+    if (panel == nullptr) {
+        panel = engine::Node::create();
+        panel->setContentSize(engine::Size(kGoalsSize.x, kGoalsSize.y));
+    }
+    panel->setPosition(kGoalsCentre);
+    const engine::Size size = panel->getContentSize();
+    if (engine::LabelTTF* title = engine::LabelTTF::create(lines.level, "Arial", 26)) {
+        title->setPosition(size.width / 2, size.height - 26);
+        panel->addChild(title, 1);
+    }
+    m_vGoalLines = {lines.level};
+    for (int stars = 1; stars <= 3; ++stars) {
+        const float y = size.height - 34 - 34.0f * static_cast<float>(stars);
+        for (int k = 0; k < stars; ++k) {
+            if (engine::Sprite* star = spriteNamed("jmstar1.png")) {
+                star->setScale(kGoalStarScale);
+                star->setPosition(24 + 22.0f * static_cast<float>(k), y);
+                panel->addChild(star, 1);
+            }
+        }
+        const std::string& text = lines.stars[stars - 1];
+        m_vGoalLines.push_back(text);
+        if (engine::LabelTTF* label = engine::LabelTTF::create(text, "Arial", 17)) {
+            label->setAnchorPoint(engine::Vec2(0, 0.5f));
+            label->setPosition(84, y);
+            panel->addChild(label, 1);
+        }
+    }
+    addChild(panel, kGoalsZOrder, kTagGoals);
+    // Shown while play goes on (a pause holds it); then gone.
+    panel->runAction(engine::Sequence::create(engine::DelayTime::create(kGoalsSeconds),
+                                              engine::CallFuncN::create([this](engine::Node* node) {
+                                                  m_vGoalLines.clear();
+                                                  node->removeFromParent();
+                                              })));
+}
+
+std::vector<std::string> FightScene::getGoalLines() const {
+    return m_vGoalLines;
+}
+
+void FightScene::openGuide() {
+    m_pGuideLayer = BeginnersGuideLayer::create();
+    if (m_pGuideLayer == nullptr) {
+        return;
+    }
+    m_pGuideLayer->m_pDelegate = this;
+    m_pGuideLayer->setPosition(0, 0);
+    addChild(m_pGuideLayer, 20);
+    // The waves, the clock and the board wait until the guide is closed.
+    engine::Director::getInstance().pause();
+}
+
+void FightScene::onBeginnersGuideClosed() {
+    userData().setBeginnersGuide(true);
+    if (m_pGuideLayer != nullptr) {
+        m_pGuideLayer->m_pDelegate = nullptr;
+        m_pGuideLayer->removeFromParent();
+        m_pGuideLayer = nullptr;
+    }
+    engine::Director::getInstance().resume();
+    if (const ConfigCopyItem* copy =
+            DataPool::shareInstance()->m_configCopy.getConfigCopyItem(static_cast<unsigned>(m_nCopyId))) {
+        showGoals(*copy);
+    }
+    m_bGuideHint = true;
+    schedule(&FightScene::tickGuideHint, 0.1f);
+}
+
+void FightScene::tickGuideHint(float /*dt*/) {
+    if (!m_bGuideHint || m_pBoardLayer == nullptr || m_bGameOver || m_bLoseHandled) {
+        unschedule(&FightScene::tickGuideHint);
+        return;
+    }
+    // The markers come back on a settled board whenever a touch took them away without a move.
+    if (m_pBoardLayer->getChildByTag(BoardLayer::kTagHint) == nullptr &&
+        m_pBoardLayer->selectedGem() == nullptr && m_pBoardLayer->enableExchange()) {
+        m_pBoardLayer->showHint();
+    }
 }
 
 void FightScene::onExit() {
@@ -347,9 +453,12 @@ void FightScene::onGemExplode(std::map<GemCellRemoveType, std::vector<GemCellEx*
         const fight::Attack attack = fight::attackFor(entry.first, multiplier, m_nBulletKind, reader);
         if (attack.known) {
             m_nBulletKind = attack.bulletKind;
-            m_fScore += static_cast<float>(fight::scoreGain(attack.scoreBase, chainRate));
-            if (m_pScoreNumber != nullptr) {
-                m_pScoreNumber->setNumberWithAnimation(static_cast<int>(m_fScore));
+            // The board cascades on behind the win popup: the score it showed and stored stays the result.
+            if (!m_bResultFinal) {
+                m_fScore += static_cast<float>(fight::scoreGain(attack.scoreBase, chainRate));
+                if (m_pScoreNumber != nullptr) {
+                    m_pScoreNumber->setNumberWithAnimation(static_cast<int>(m_fScore));
+                }
             }
             m_attack = attack;
         }
@@ -436,6 +545,9 @@ void FightScene::createLianJiEfffct() {
     bool userSwap = false;
     if (m_pBoardLayer != nullptr) {
         userSwap = m_pBoardLayer->takeUserSwapCombo();
+    }
+    if (userSwap) {
+        m_bGuideHint = false; // the first move is made
     }
     if (fight::chainOnRemoval(m_chain, userSwap)) {
         setUserRemoveGemVisible();
@@ -758,6 +870,10 @@ void FightScene::onHelpMenuButtonClick() {
 
 void FightScene::gameWin() {
     m_bGameOver = true;
+    m_bResultFinal = true;
+    if (m_pScoreNumber != nullptr) {
+        m_pScoreNumber->setNumber(static_cast<int>(m_fScore)); // the count-up ends on the result at once
+    }
     const int hp = m_pWallLayer != nullptr ? m_pWallLayer->getHp() : 0;
     const float seconds = m_pTopLayer != nullptr ? m_pTopLayer->getElapsedTime() : 0;
     const int stars = base::getWinStarNum(static_cast<unsigned>(std::max(0, hp)), seconds, m_nCopyId);
@@ -776,6 +892,14 @@ void FightScene::gameWin() {
     } else {
         win = WinLayer::create(static_cast<unsigned>(std::max(0, stars)),
                                static_cast<unsigned>(std::max(0.0f, m_fScore)), m_bInfinite ? 1 : 0);
+        const DataPool& pool = *DataPool::shareInstance();
+        const ConfigCopyItem* copy = pool.m_configCopy.getConfigCopyItem(static_cast<unsigned>(m_nCopyId));
+        if (win != nullptr && copy != nullptr) {
+            const base::StarGoals goals = base::starGoals(*copy);
+            win->showMissedStar(
+                goals::missedLine(pool.m_configText, goals,
+                                  base::missedStars(goals, static_cast<unsigned>(std::max(0, hp)), seconds)));
+        }
     }
     if (win != nullptr) {
         win->m_pDelegate = this;
@@ -1055,4 +1179,19 @@ bool FightScene::onIsUserRemovegemNow() {
 
 void FightScene::back() {
     engine::log("%s", "");
+}
+
+void FightScene::escape() {
+    if (m_bGameOver || m_bLoseHandled) {
+        return; // the result popups have no pause
+    }
+    if (m_pGuideLayer != nullptr) {
+        m_pGuideLayer->playFun(); // Escape closes the guide as its Play button does
+        return;
+    }
+    if (m_pMenuLayer != nullptr) {
+        m_pMenuLayer->resumeFun();
+    } else if (m_pTopLayer != nullptr) {
+        m_pTopLayer->pausefun(); // as the pause button: nothing while the engine is paused
+    }
 }

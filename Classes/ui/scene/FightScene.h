@@ -15,6 +15,7 @@
 #include "shell/AppDelegate.h"
 #include "ui/layer/BoardLayer.h"
 #include "ui/layer/MonsterLayer.h"
+#include "ui/layer/fight/BeginnersGuideLayer.h"
 #include "ui/layer/fight/EffectLayer.h"
 #include "ui/layer/fight/EnergyLayer.h"
 #include "ui/layer/fight/LoseLayer.h"
@@ -64,6 +65,7 @@ class FightScene : public engine::Layer,
                    public storeLayerDelegateWithFight,
                    public ToFightSceneDelegate,
                    public AndroidDelegate,
+                   public BeginnersGuideLayerDelegate,
                    public BattleView {
 public:
     // Child tags.
@@ -73,14 +75,18 @@ public:
     static constexpr int kTagWaveBanner =
         0x3a7e;                               ///< the new-wave banner while it fades (7 is the endless field)
     static constexpr int kTagShake = 0x5ea4e; ///< the shake action of the whole screen
+    static constexpr int kTagGoals = 0x60a1;  ///< the copy's goals, shown for a while at the start
+    static constexpr float kGoalsSeconds = 3; ///< how long the goals stay
     static constexpr int kGoldPerMineral = 10; ///< gold of one gold mineral
     static constexpr int kGoldPerKill = 50;    ///< bonus gold on top of each kill's reward
     // The notification the application posts when it goes to the background.
     static constexpr const char* kBackgroundNotification = AppDelegate::kEnterBackgroundNotification;
 
     // ---- Creation ----
-    // An engine scene holding a new fight layer; hides the banner. Null when no scene can be made.
-    static engine::Scene* scene(int copyId, bool mineralMode, FightSceneDelegate* delegate);
+    // An engine scene holding a new fight layer; hides the banner. Null when no scene can be made. With
+    // `beginnersGuide` the fight opens with the beginner's guide, its waves waiting until it is closed.
+    static engine::Scene* scene(int copyId, bool mineralMode, FightSceneDelegate* delegate,
+                                bool beginnersGuide = false);
     static FightScene* create(int copyId, bool mineralMode, FightSceneDelegate* delegate);
     FightScene(int copyId, bool mineralMode);
     ~FightScene() override;
@@ -165,6 +171,18 @@ public:
 
     // ---- AndroidDelegate ----
     void back() override;
+    // Escape, the desktop's pause key: the pause button in a running fight, "Resume" over the pause popup;
+    // nothing over the result popups, the help picture or a shop.
+    void escape() override;
+
+    // ---- BeginnersGuideLayerDelegate ----
+    // The guide was closed: it is stored as seen, the fight runs and the first move is shown until made.
+    void onBeginnersGuideClosed() override;
+    // Opens the guide over the fight when it is built (before entering the stage).
+    void setShowBeginnersGuide(bool show) { m_bShowGuide = show; }
+    BeginnersGuideLayer* getGuideLayer() const { return m_pGuideLayer; }
+    // The goal lines on screen (level, then one, two and three stars); empty once they are gone.
+    std::vector<std::string> getGoalLines() const;
 
     // ---- BattleView ----
     BoardLayer* battleBoard() const override { return m_pBoardLayer; }
@@ -212,36 +230,44 @@ private:
     void addGold(int amount);
     void showNotEnoughGold();
     void pauseForBackground();
+    void showGoals(const ConfigCopyItem& copy);
+    void openGuide();
+    void tickGuideHint(float dt);
     void playEffect(const char* file) const;
 
-    bool m_bGameOver = false;                  ///< the copy is won; a loss is ignored while set
-    QelNumber* m_pScoreNumber = nullptr;       ///< the score display
-    MonsterLayer* m_pMonsterLayer = nullptr;   ///< the battlefield
-    SkillLayer* m_pSkillLayer = nullptr;       ///< the skill buttons
-    EffectLayer* m_pEffectLayer = nullptr;     ///< the hero skills' animations
-    EnergyLayer* m_pEnergyLayer = nullptr;     ///< the energy bar
-    TopLayer* m_pTopLayer = nullptr;           ///< gold, waves, seconds, hit-point bar, pause
-    WallLayer* m_pWallLayer = nullptr;         ///< the wall
-    MenuLayer* m_pMenuLayer = nullptr;         ///< the pause popup while it is open
-    BoardLayer* m_pBoardLayer = nullptr;       ///< the match-3 board
-    PropLayer* m_pPropLayer = nullptr;         ///< the prop buttons
-    FightSceneDelegate* m_pDelegate = nullptr; ///< told how the fight ended; may be null
-    bool m_bWinHandled = false;                ///< the end of the last wave has been handled
-    bool m_bLoseHandled = false;               ///< the fall of the wall has been handled
-    int m_nCopyId;                             ///< the copy played
-    int m_nSalvoCount = 0;                     ///< salvos of the current removal event
-    float m_fScore = 0;                        ///< the score of this fight
-    fight::Chain m_chain;                      ///< the combo chain (level, armed, seconds)
-    bool m_bHadStars = false;                  ///< the copy had stars before this win
-    bool m_bMineralMode;                       ///< the board buries minerals
-    bool m_bMineralFirstWon = false;           ///< this win was the copy's first in mineral mode
-    bool m_bInfinite = false;                  ///< the copy row's "infinite" is set
-    bool m_bBuilt = false;                     ///< the copy row existed and the screen was built
-    fight::Attack m_attack;                    ///< the attack the last known removal type set
-    int m_nBulletKind = 0;                     ///< the kind the last event of type 0 to 3 left
-    int m_nBulletsInFlight = 0;                ///< bullets fired that have not landed
-    std::vector<Bullet*> m_vBullets;           ///< bullets whose flights still exist (not owned)
-    AndroidPlatform* m_pBackKey = nullptr;     ///< turns the back key into back()
-    StoreLayer* m_pStoreLayer = nullptr;       ///< the shop while it is open over the fight
-    FreeGoldLayer* m_pFreeGoldLayer = nullptr; ///< the free-gold popup while it is open over the fight
+    bool m_bGameOver = false;                     ///< the copy is won; a loss is ignored while set
+    bool m_bResultFinal = false;                  ///< the win was handled: removals add no more score
+    QelNumber* m_pScoreNumber = nullptr;          ///< the score display
+    MonsterLayer* m_pMonsterLayer = nullptr;      ///< the battlefield
+    SkillLayer* m_pSkillLayer = nullptr;          ///< the skill buttons
+    EffectLayer* m_pEffectLayer = nullptr;        ///< the hero skills' animations
+    EnergyLayer* m_pEnergyLayer = nullptr;        ///< the energy bar
+    TopLayer* m_pTopLayer = nullptr;              ///< gold, waves, seconds, hit-point bar, pause
+    WallLayer* m_pWallLayer = nullptr;            ///< the wall
+    MenuLayer* m_pMenuLayer = nullptr;            ///< the pause popup while it is open
+    BoardLayer* m_pBoardLayer = nullptr;          ///< the match-3 board
+    PropLayer* m_pPropLayer = nullptr;            ///< the prop buttons
+    FightSceneDelegate* m_pDelegate = nullptr;    ///< told how the fight ended; may be null
+    bool m_bWinHandled = false;                   ///< the end of the last wave has been handled
+    bool m_bLoseHandled = false;                  ///< the fall of the wall has been handled
+    int m_nCopyId;                                ///< the copy played
+    int m_nSalvoCount = 0;                        ///< salvos of the current removal event
+    float m_fScore = 0;                           ///< the score of this fight
+    fight::Chain m_chain;                         ///< the combo chain (level, armed, seconds)
+    bool m_bHadStars = false;                     ///< the copy had stars before this win
+    bool m_bMineralMode;                          ///< the board buries minerals
+    bool m_bMineralFirstWon = false;              ///< this win was the copy's first in mineral mode
+    bool m_bInfinite = false;                     ///< the copy row's "infinite" is set
+    bool m_bBuilt = false;                        ///< the copy row existed and the screen was built
+    fight::Attack m_attack;                       ///< the attack the last known removal type set
+    int m_nBulletKind = 0;                        ///< the kind the last event of type 0 to 3 left
+    int m_nBulletsInFlight = 0;                   ///< bullets fired that have not landed
+    std::vector<Bullet*> m_vBullets;              ///< bullets whose flights still exist (not owned)
+    AndroidPlatform* m_pBackKey = nullptr;        ///< turns the back key into back()
+    StoreLayer* m_pStoreLayer = nullptr;          ///< the shop while it is open over the fight
+    FreeGoldLayer* m_pFreeGoldLayer = nullptr;    ///< the free-gold popup while it is open over the fight
+    bool m_bShowGuide = false;                    ///< the fight opens with the beginner's guide
+    BeginnersGuideLayer* m_pGuideLayer = nullptr; ///< the guide while it is open
+    bool m_bGuideHint = false;             ///< the guide was closed: the first move is shown until made
+    std::vector<std::string> m_vGoalLines; ///< the texts of the goals while they are shown
 };

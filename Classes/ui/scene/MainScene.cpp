@@ -185,7 +185,9 @@ void MainScene::onCopyButtonClick(int copyId, bool mineral) {
     if (!isRunning() || !sceneChangeFree()) {
         return;
     }
-    engine::Scene* fight = FightScene::scene(copyId, mineral, this);
+    // A player who has not seen the beginner's guide meets it in the first fight.
+    const bool guide = !DataPool::shareInstance()->m_userData.getBeginnersGuide();
+    engine::Scene* fight = FightScene::scene(copyId, mineral, this, guide);
     if (fight != nullptr) {
         engine::Director::getInstance().pushScene(fight);
     }

@@ -11,6 +11,13 @@
 #include "ui/layer/fight/PopupParts.h"
 #include "ui/layer/fight/PopupRules.h"
 
+namespace {
+
+const engine::Vec2 kMissedLine(480, 508); ///< the missed-star line, between the stars and the frame's top
+constexpr float kMissedLineFontSize = 20;
+
+} // namespace
+
 WinLayer* WinLayer::create(unsigned int stars, unsigned int score, int infinite) {
     WinLayer* layer = new WinLayer();
     if (!layer->initWithScore(stars, score, infinite)) {
@@ -93,6 +100,13 @@ void WinLayer::addStars() {
     const SoundFn sounds[fight::kMaxStars] = {&WinLayer::playStarSound1, &WinLayer::playStarSound2,
                                               &WinLayer::playStarSound3};
     const int shown = fight::starsShown(m_nStarNum);
+    // Every place shows: the stars won land on theirs, the others stay empty.
+    for (int k = 0; k < fight::kMaxStars; ++k) {
+        if (engine::Sprite* slot = engine::Sprite::createWithSpriteFrameName("jmstar0.png")) {
+            slot->setPosition(fight::starPosition(k));
+            addChild(slot, kStarZOrder - 1, kTagFirstSlot + k);
+        }
+    }
     for (int k = 0; k < shown; ++k) {
         engine::Sprite* star = engine::Sprite::createWithSpriteFrameName("jmstar1.png");
         if (star == nullptr) {
@@ -107,6 +121,23 @@ void WinLayer::addStars() {
             engine::DelayTime::create(fight::starDelay(k)), engine::FadeIn::create(kStarFadeSeconds),
             engine::CallFunc::create(this, sounds[k]), engine::ScaleTo::create(kStarShrinkSeconds, 1.0f)));
     }
+}
+
+void WinLayer::showMissedStar(const std::string& line) {
+    removeChildByTag(kTagMissedLine);
+    if (line.empty()) {
+        return;
+    }
+    // Above the stars, inside the frame.
+    if (engine::LabelTTF* label = engine::LabelTTF::create(line, "Arial", kMissedLineFontSize)) {
+        label->setPosition(kMissedLine);
+        addChild(label, kStarZOrder, kTagMissedLine);
+    }
+}
+
+std::string WinLayer::getMissedLine() const {
+    const auto* label = dynamic_cast<const engine::LabelTTF*>(getChildByTag(kTagMissedLine));
+    return label != nullptr ? label->getString() : std::string();
 }
 
 void WinLayer::storeProgress() {

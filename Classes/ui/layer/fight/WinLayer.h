@@ -1,6 +1,8 @@
 // The win popup: the stars of a won copy, its level and score, and menu, retry and next.
 #pragma once
 
+#include <string>
+
 #include "ui/layer/BaseLayer.h"
 #include "ui/sprite/Button.h"
 
@@ -20,7 +22,9 @@ class WinLayer : public BaseLayer, public ButtonDelegate {
 public:
     static constexpr int kButtonZOrder = 300;
     static constexpr int kStarZOrder = 600;
-    static constexpr int kTagFirstStar = 601; ///< stars carry tags 601, 602, 603 in order
+    static constexpr int kTagFirstStar = 601;  ///< stars carry tags 601, 602, 603 in order
+    static constexpr int kTagFirstSlot = 611;  ///< the empty places of the three stars: 611, 612, 613
+    static constexpr int kTagMissedLine = 620; ///< the line on the first star missed
     static constexpr float kStarStartScale = 10;
     static constexpr float kStarFadeSeconds = 0.1f;
     static constexpr float kStarShrinkSeconds = 0.5f;
@@ -46,9 +50,15 @@ public:
     void playStarSound2();
     void playStarSound3();
 
+    // Shows which limit the first missing star failed (a text of the goals); nothing for "".
+    void showMissedStar(const std::string& line);
+    // The line shown on a missing star; "" when none.
+    std::string getMissedLine() const;
+
     // The star sprite k (0 to 2), or null when the win has fewer stars.
     engine::Node* getStar(int index) const { return getChildByTag(kTagFirstStar + index); }
     unsigned int getStarNum() const { return m_nStarNum; }
+    unsigned int getScore() const { return m_nGold; }
     bool isEndless() const { return m_bEndless; }
     int getWavesSurvived() const { return m_nWaves; }
     int getBestWaves() const { return m_nBestWaves; }
