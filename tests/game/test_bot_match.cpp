@@ -12,6 +12,7 @@
 #include "datapool/EndlessTables.h"
 #include "datapool/LoadHelper.h"
 #include "engine/base/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "headless/EngineSetup.h"
 #include "support/fresh_world.h"
@@ -77,6 +78,22 @@ TEST(BotMatch, AFightEndsTheSameAfterOtherFightsAsItDoesFirst) {
         }
         EXPECT_EQ(play(c.probe), first) << c.what;
     }
+}
+
+TEST(BotMatch, AFightEndsTheSameWithOrWithoutTheLeafPictures) {
+    // Copy 19 under the casual bot: the leaves fall all through the fight, and the monster-skill coin and the
+    // board's refills come from the game's sequence.
+    const Fight probe{19, false, bots::BotKind::Casual, kClock + 3, 60};
+    const BalanceWorker worker;
+    const std::string withLeaves = play(probe);
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames.hasSpriteFrame("leaf1.png"));
+    for (int i = 1; i <= 6; ++i) {
+        frames.removeSpriteFrame("leaf" + std::to_string(i) + ".png");
+    }
+    const std::string withoutLeaves = play(probe);
+    ASSERT_FALSE(frames.hasSpriteFrame("leaf1.png")) << "the fight loaded the leaves again";
+    EXPECT_EQ(withoutLeaves, withLeaves);
 }
 
 TEST(BalanceRun, TheReportIsTheSameWhateverOrderTheRecordsCameIn) {
