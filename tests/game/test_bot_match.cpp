@@ -66,6 +66,10 @@ TEST(BotMatch, AFightEndsTheSameAfterOtherFightsAsItDoesFirst) {
          {13, false, bots::BotKind::Expert, kClock + 4, 300},
          {{5, false, bots::BotKind::Casual, kClock, 300}, {5, true, bots::BotKind::Expert, kClock + 1, 300}}},
         // The endless pace quickens over a fight and would carry on into the next endless fight.
+        // The beginner's generator is its own, seeded from the start clock: nothing carries over.
+        {"beginner after beginner",
+         {13, false, bots::BotKind::Beginner, kClock + 5, 120},
+         {{13, false, bots::BotKind::Beginner, kClock + 6, 60}}},
         {"endless after endless",
          {kInfiniteCopyId, false, bots::BotKind::Casual, kClock + 1, 300},
          {{kInfiniteCopyId, false, bots::BotKind::Casual, kClock, 300}}},
@@ -94,6 +98,33 @@ TEST(BotMatch, AFightEndsTheSameWithOrWithoutTheLeafPictures) {
     const std::string withoutLeaves = play(probe);
     ASSERT_FALSE(frames.hasSpriteFrame("leaf1.png")) << "the fight loaded the leaves again";
     EXPECT_EQ(withoutLeaves, withLeaves);
+}
+
+TEST(BotMatch, EachPersonaKeepsItsPaceAndItsButtons) {
+    // Up to two minutes of copy 13: the beginner swaps every 2.5 to 3.5 s, the casual player every 2.5 s (a
+    // little later when the board is still moving then), the expert as soon as the board is still; only the
+    // expert buys props, the beginner touches no button.
+    const struct {
+        bots::BotKind bot;
+        double shortestPause, longestMeanPause; ///< game seconds between two swaps
+        bool skills, props;
+    } cases[] = {
+        {bots::BotKind::Beginner, 2.5, 3.5, false, false},
+        {bots::BotKind::Casual, 2.5, 3.0, true, false},
+        {bots::BotKind::Expert, 0, 2.0, true, true},
+    };
+    const BalanceWorker worker;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(bots::botName(c.bot));
+        const bots::FightRecord r = bots::playFight(13, false, c.bot, kClock + 2, 120);
+        // The top bar's clock starts after the opening banner (2 s) that the bot waits through as well.
+        if (c.shortestPause > 0) {
+            EXPECT_LE(r.moves, static_cast<int>((r.seconds + 2) / c.shortestPause)) << r.seconds << " s";
+        }
+        EXPECT_GE(r.moves, static_cast<int>(r.seconds / c.longestMeanPause)) << r.seconds << " s";
+        EXPECT_EQ(r.skills > 0, c.skills);
+        EXPECT_EQ(r.props > 0, c.props);
+    }
 }
 
 TEST(BalanceRun, TheReportIsTheSameWhateverOrderTheRecordsCameIn) {
