@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -150,7 +152,9 @@ std::vector<Job> makeJobs(const Options& o) {
     // Start clocks run second by second, so that every phase of the four-second coin is met. The endless
     // fights are the longest: they go first, so that no worker ends the run alone with one of them.
     std::vector<Job> jobs;
-    if (o.lastCopy >= 22) {
+    const bool endless =
+        o.lastCopy >= 22 || (o.firstCopy <= kInfiniteCopyId && kInfiniteCopyId <= o.lastCopy);
+    if (endless) {
         for (int seed = 0; seed < o.endlessSeeds; ++seed) {
             for (bots::BotKind bot : o.bots) {
                 jobs.push_back({kInfiniteCopyId, false, bot, o.firstClock + seed});
@@ -160,6 +164,9 @@ std::vector<Job> makeJobs(const Options& o) {
     const int most = std::max(o.seeds, o.mineralSeeds);
     for (int seed = 0; seed < most; ++seed) {
         for (int copy = o.lastCopy; copy >= o.firstCopy; --copy) {
+            if (copy == kInfiniteCopyId) {
+                continue; // its fights are the endless ones above
+            }
             for (bots::BotKind bot : o.bots) {
                 if (seed < o.seeds) {
                     jobs.push_back({copy, false, bot, o.firstClock + seed});
@@ -171,6 +178,56 @@ std::vector<Job> makeJobs(const Options& o) {
         }
     }
     return jobs;
+}
+
+// Every copy of the range must be in the game data: a range beyond it is a typing error, not a sweep of
+// empty fights (and a huge one would not fit in memory).
+bool copiesInData(const Options& o) {
+    const ConfigCopy& table = DataPool::shareInstance()->m_configCopy;
+    for (int copy = o.firstCopy; copy <= o.lastCopy; ++copy) {
+        if (table.getConfigCopyItem(static_cast<unsigned>(copy)) == nullptr) {
+            std::string known;
+            for (const auto& item : table.m_items) {
+                known += (known.empty() ? "" : " ") + std::to_string(item.first);
+            }
+            std::fprintf(stderr,
+                         "balance: copy %d of --copies %d-%d is not in the game data (its copies: %s)\n",
+                         copy, o.firstCopy, o.lastCopy, known.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes the report's folder (not its parents) and checks that a file can be made in it.
+bool writableFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "balance: cannot make the report folder '%s': %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    std::string probe = folder + "/.balance-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "balance: cannot write into the report folder '%s': %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+// Writes a whole file; false, with a message, when any of it could not be written.
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "balance: writing '%s' failed\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 // A worker: takes the next job from the counter the workers share until none is left, and writes one JSON
@@ -215,10 +272,20 @@ int main(int argc, char** argv) {
     // Headless fights draw nothing: no draw list is built at all.
     engine::Director::getInstance().setRenderBackend(nullptr);
     LoadHelper::load();
-    if (DataPool::shareInstance()->m_configCopy.getConfigCopyItem(static_cast<unsigned>(options.firstCopy)) ==
-        nullptr) {
-        std::fprintf(stderr, "balance: no copy %d in the game data (assets in '%s')\n", options.firstCopy,
-                     options.assets.c_str());
+    if (!copiesInData(options)) {
+        return 2;
+    }
+    // Where the results go is checked before the sweep: a sweep whose results cannot be written is time lost.
+    std::ofstream records;
+    if (!options.records.empty()) {
+        records.open(options.records, std::ios::out | std::ios::trunc);
+        if (!records) {
+            std::fprintf(stderr, "balance: cannot write the records file '%s': %s\n", options.records.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    if (!writableFolder(options.out)) {
         return 1;
     }
     const std::vector<Job> jobs = makeJobs(options);
@@ -270,10 +337,6 @@ int main(int argc, char** argv) {
     run.workers = workers;
     run.maxSeconds = options.maxSeconds;
     run.endlessSeconds = options.endlessSeconds;
-    std::ofstream records;
-    if (!options.records.empty()) {
-        records.open(options.records);
-    }
     std::vector<bots::FightRecord> played;
     played.reserve(jobs.size());
     size_t done = 0;
@@ -332,11 +395,19 @@ int main(int argc, char** argv) {
     run.addInFightOrder(std::move(played));
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::fprintf(stderr, "\n");
-    mkdir(options.out.c_str(), 0755);
+    if (records.is_open()) {
+        records.close();
+        if (records.fail()) {
+            std::fprintf(stderr, "balance: writing the records file '%s' failed\n", options.records.c_str());
+            bad = true;
+        }
+    }
     const std::string jsonPath = options.out + "/balance.json";
     const std::string htmlPath = options.out + "/balance.html";
-    std::ofstream(jsonPath) << bots::balanceJson(run).dump(1) << "\n";
-    std::ofstream(htmlPath) << bots::balanceHtml(run);
+    if (!writeFile(jsonPath, bots::balanceJson(run).dump(1) + "\n") ||
+        !writeFile(htmlPath, bots::balanceHtml(run))) {
+        return 1;
+    }
     std::printf("balance: %zu fights in %.1f s with %d workers; wrote %s and %s\n", done, run.wallSeconds,
                 workers, jsonPath.c_str(), htmlPath.c_str());
     if (bad || done != jobs.size()) {
