@@ -148,6 +148,11 @@ bool parseOptions(int argc, char** argv, Options* o) {
     return !o->bots.empty();
 }
 
+// The endless copy is played with the full range (up to the last copy of the grid) or when the range names it.
+bool playsEndless(const Options& o) {
+    return o.lastCopy >= 22 || (o.firstCopy <= kInfiniteCopyId && kInfiniteCopyId <= o.lastCopy);
+}
+
 std::vector<Job> makeJobs(const Options& o) {
     // Start clocks run second by second, so that every phase of the four-second coin is met. The endless
     // fights are the longest: they go first, so that no worker ends the run alone with one of them.
@@ -334,7 +339,7 @@ int main(int argc, char** argv) {
     run.seeds = options.seeds;
     run.mineralSeeds = options.mineralSeeds;
     run.firstClock = options.firstClock;
-    run.workers = workers;
+    run.endlessSeeds = playsEndless(options) ? options.endlessSeeds : 0;
     run.maxSeconds = options.maxSeconds;
     run.endlessSeconds = options.endlessSeconds;
     std::vector<bots::FightRecord> played;
@@ -393,7 +398,8 @@ int main(int argc, char** argv) {
         }
     }
     run.addInFightOrder(std::move(played));
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::fprintf(stderr, "\n");
     if (records.is_open()) {
         records.close();
@@ -408,7 +414,7 @@ int main(int argc, char** argv) {
         !writeFile(htmlPath, bots::balanceHtml(run))) {
         return 1;
     }
-    std::printf("balance: %zu fights in %.1f s with %d workers; wrote %s and %s\n", done, run.wallSeconds,
+    std::printf("balance: %zu fights in %.1f s with %d workers; wrote %s and %s\n", done, wallSeconds,
                 workers, jsonPath.c_str(), htmlPath.c_str());
     if (bad || done != jobs.size()) {
         std::fprintf(stderr, "balance: %zu of %zu fights reported\n", done, jobs.size());

@@ -12,11 +12,24 @@
 
 namespace bots {
 
+// A 95 % interval of a rate of k in n (Wilson's score interval: it stays inside 0 to 1 and is honest at 0 and
+// at n out of n, where the normal approximation gives a width of 0). 0 to 1 for no fights.
+struct RateInterval {
+    double low = 0;
+    double high = 1;
+};
+RateInterval wilsonInterval(long long k, long long n);
+
 // What the fights of one copy, version and bot came to.
 struct BalanceCell {
     int fights = 0;                                 ///< fights played
-    int wins = 0;                                   ///< fights won
+    int wins = 0;                                   ///< fights won (the endless copy: the wall fell)
     int timeouts = 0;                               ///< fights that reached the time limit
+    int wallLosses = 0;                             ///< fights lost when the wall fell
+    int mineralLosses = 0;                          ///< fights lost when the minerals reached the top
+    long long moves = 0;                            ///< swaps made, summed
+    long long skills = 0;                           ///< skill buttons tapped, summed
+    long long props = 0;                            ///< prop buttons tapped, summed
     int stars[4] = {};                              ///< wins by stars (index 1 to 3)
     double winSeconds = 0;                          ///< sum of the fight clock over the wins
     double wallLeft = 0;                            ///< sum over the wins of the wall's share left (0 to 1)
@@ -35,14 +48,14 @@ struct BalanceCell {
 // Key: copy, mineral version, bot.
 using BalanceKey = std::tuple<int, bool, BotKind>;
 
-// The whole run.
+// The whole run. What the report shows depends only on the fights and these settings, never on how the
+// run was cut up or how long it took, so shards merged give the report of one run.
 struct BalanceRun {
     std::map<BalanceKey, BalanceCell> cells; ///< every measured combination
     int seeds = 0;                           ///< start clocks per normal copy and bot
     int mineralSeeds = 0;                    ///< start clocks per mineral copy and bot
+    int endlessSeeds = 0;                    ///< start clocks of the endless copy per bot
     long long firstClock = 0;                ///< the first start clock
-    double wallSeconds = 0;                  ///< real seconds the run took
-    int workers = 0;                         ///< worker processes
     double maxSeconds = 0;                   ///< game seconds allowed a fight
     double endlessSeconds = 0;               ///< game seconds allowed an endless fight
 
@@ -58,10 +71,17 @@ struct BalanceRun {
 std::string recordToJson(const FightRecord& record);
 bool recordFromJson(const std::string& line, FightRecord* record);
 
-// The report's JSON document.
+// The grid's levels (1 to 45): each plays a copy in one version.
+constexpr int kGridLevels = 45;
+
+// The monster-skill kinds (1 to 7) that the monsters of a copy's waves, and those they call, can cast; empty
+// for the endless copy (its waves are made during the fight).
+std::vector<int> casterKinds(int copy);
+
+// The report's JSON document: the copies, the grid's levels, and the run's settings.
 nlohmann::json balanceJson(const BalanceRun& run);
-// The report's HTML page: plots of win rate, stars, time and wall left by copy, then the table; no script,
-// no link outside the page.
+// The report's HTML page: plots of win rate, stars, time and wall left by level, one panel per bot, then the
+// tables of the levels, the endless copy and the casters; no script, no link outside the page.
 std::string balanceHtml(const BalanceRun& run);
 
 } // namespace bots
