@@ -579,6 +579,69 @@ std::string recordToJson(const FightRecord& r) {
     return j.dump();
 }
 
+std::string headerToJson(const RecordsHeader& h) {
+    json bots = json::array();
+    for (BotKind bot : h.bots) {
+        bots.push_back(botName(bot));
+    }
+    const BalanceRun& s = h.settings;
+    const json j = {{"balance",
+                     {{"seeds", s.seeds},
+                      {"mineralSeeds", s.mineralSeeds},
+                      {"endlessSeeds", s.endlessSeeds},
+                      {"firstClock", s.firstClock},
+                      {"maxSeconds", s.maxSeconds},
+                      {"endlessSeconds", s.endlessSeconds},
+                      {"copies", {h.firstCopy, h.lastCopy}},
+                      {"bots", bots},
+                      {"shard", h.shard},
+                      {"shards", h.shards},
+                      {"fights", h.fights}}}};
+    return j.dump();
+}
+
+bool headerFromJson(const std::string& line, RecordsHeader* h) {
+    const json j = json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("balance")) {
+        return false;
+    }
+    try {
+        const json& b = j.at("balance");
+        BalanceRun& s = h->settings;
+        s.seeds = b.at("seeds").get<int>();
+        s.mineralSeeds = b.at("mineralSeeds").get<int>();
+        s.endlessSeeds = b.at("endlessSeeds").get<int>();
+        s.firstClock = b.at("firstClock").get<long long>();
+        s.maxSeconds = b.at("maxSeconds").get<double>();
+        s.endlessSeconds = b.at("endlessSeconds").get<double>();
+        h->firstCopy = b.at("copies").at(0).get<int>();
+        h->lastCopy = b.at("copies").at(1).get<int>();
+        h->bots.clear();
+        for (const json& name : b.at("bots")) {
+            BotKind bot;
+            if (!parseBotName(name.get<std::string>(), &bot)) {
+                return false;
+            }
+            h->bots.push_back(bot);
+        }
+        h->shard = b.at("shard").get<int>();
+        h->shards = b.at("shards").get<int>();
+        h->fights = b.at("fights").get<long long>();
+    } catch (const json::exception&) {
+        return false;
+    }
+    return h->shards >= 1 && h->shard >= 1 && h->shard <= h->shards && h->fights >= 0;
+}
+
+bool sameRun(const RecordsHeader& a, const RecordsHeader& b) {
+    const BalanceRun& x = a.settings;
+    const BalanceRun& y = b.settings;
+    return x.seeds == y.seeds && x.mineralSeeds == y.mineralSeeds && x.endlessSeeds == y.endlessSeeds &&
+           x.firstClock == y.firstClock && x.maxSeconds == y.maxSeconds &&
+           x.endlessSeconds == y.endlessSeconds && a.firstCopy == b.firstCopy && a.lastCopy == b.lastCopy &&
+           a.bots == b.bots && a.shards == b.shards;
+}
+
 bool recordFromJson(const std::string& line, FightRecord* r) {
     const json j = json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {

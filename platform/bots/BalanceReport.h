@@ -67,6 +67,23 @@ struct BalanceRun {
     void addInFightOrder(std::vector<FightRecord> records);
 };
 
+// The first line of a records file: the run's settings, which of its shards the file holds and how many
+// fights that shard plays, so that the shards' files can be merged into the report one run would give, and a
+// missing or cut-short shard is found.
+struct RecordsHeader {
+    BalanceRun settings;       ///< the run's settings (no cells)
+    int firstCopy = 0;         ///< the copy range
+    int lastCopy = 0;          ///<
+    std::vector<BotKind> bots; ///< who played, in the run's order
+    int shard = 1;             ///< this shard, from 1
+    int shards = 1;            ///< of this many
+    long long fights = 0;      ///< fights this shard plays
+};
+std::string headerToJson(const RecordsHeader& header);
+bool headerFromJson(const std::string& line, RecordsHeader* header);
+// The settings that must agree for two shards to belong to one run (everything but the shard and its fights).
+bool sameRun(const RecordsHeader& a, const RecordsHeader& b);
+
 // One record as a line of JSON (the workers' messages), and back; false for a line that is not one.
 std::string recordToJson(const FightRecord& record);
 bool recordFromJson(const std::string& line, FightRecord* record);
