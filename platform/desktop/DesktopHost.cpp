@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,13 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !error && canonicalA == canonicalB;
 }
 
+// Whether SDL drives a real display. SDL falls back to its "offscreen" driver (or takes any other one named
+// in SDL_VIDEODRIVER) when the display server is slow to answer: the game would then play, and record, with
+// no window anybody sees.
+bool isRealVideoDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
 } // namespace
 
 bool hasDisplay() {
@@ -161,6 +169,15 @@ int runDesktop(const DesktopOptions& options) {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "gemwall: cannot start the video system: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !isRealVideoDriver(driver)) {
+        std::fprintf(
+            stderr,
+            "gemwall: the video driver is '%s', not a real display (x11 or wayland); no window would "
+            "be seen. Check the display server, or run with --headless\n",
+            driver ? driver : "none");
+        SDL_Quit();
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -16,7 +16,8 @@ struct DesktopOptions {
     std::string recordPath; ///< "" records nothing; else the game is written there as a script
 };
 
-// Whether a window can be opened (a display is there).
+// Whether a display is named and SDL's video system starts on it. runDesktop then refuses a video driver that
+// is not a real display (SDL's fallbacks), with an error and exit status 1.
 bool hasDisplay();
 // Runs the game in a window until it is closed; returns the exit status.
 int runDesktop(const DesktopOptions& options);

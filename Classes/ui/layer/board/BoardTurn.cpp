@@ -243,6 +243,8 @@ void BoardLayer::addCombo() {
 }
 
 void BoardLayer::removeCombo() {
+    // Gems leave and others fall: the move a shown hint pointed at may be gone, or its gems moved.
+    hideHint();
     m_bRemovingGem = true;
     const float delay = beforeExplosiveAction();
     engine::RefPtr<BoardLayer> self(this);
