@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "WindowIcon.h"
+#include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
 #include "engine/io/MessageBox.h"
@@ -423,6 +424,8 @@ int runDesktop(const DesktopOptions& options) {
     if (status != 0) {
         engine::UserDefault::getInstance().abandon();
     } else {
+        // The sound fades out first: the background handler would pause the music mid-wave (a click).
+        engine::SimpleAudio::getInstance().end();
         if (app && !inBackground) {
             app->onEnterBackground();
         }
