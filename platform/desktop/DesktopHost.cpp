@@ -138,19 +138,33 @@ bool isRealVideoDriver(const char* driver) {
     return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
 }
 
+constexpr int kVideoAttempts = 12;    ///< tries to reach a display server that is slow to answer
+constexpr Uint32 kVideoRetryMs = 250; ///< between two tries: three seconds in all
+
+// Starts SDL's video on a real display. Unless SDL_VIDEODRIVER names a driver, only the real ones are tried
+// (SDL would otherwise fall back to "offscreen"), again for a few seconds while the server does not answer.
+bool startVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || *asked == '\0') {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            return true;
+        }
+        if (attempt == kVideoAttempts) {
+            return false;
+        }
+        SDL_Delay(kVideoRetryMs);
+    }
+}
+
 } // namespace
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        return false;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return false;
-    }
-    SDL_Quit();
-    return true;
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 int runDesktop(const DesktopOptions& options) {
@@ -168,8 +182,11 @@ int runDesktop(const DesktopOptions& options) {
             return 2;
         }
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "gemwall: cannot start the video system: %s\n", SDL_GetError());
+    if (!startVideo()) {
+        std::fprintf(stderr,
+                     "gemwall: cannot open the display (x11 or wayland): %s; run with --headless "
+                     "to play without a window\n",
+                     SDL_GetError());
         return 1;
     }
     if (const char* driver = SDL_GetCurrentVideoDriver(); !isRealVideoDriver(driver)) {
