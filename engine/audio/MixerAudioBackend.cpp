@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "engine/audio/PeakLimiter.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -18,9 +20,21 @@ constexpr int kFrequency = 44100;    // output rate
 constexpr int kChunkSize = 1024;     // samples per mixing buffer
 constexpr int kInitialChannels = 32; // effects that can sound at once
 constexpr int kMaxChannels = 256;    // the pool grows up to this when every channel is busy
+// Every channel and the music are mixed at this fraction of their volume, so that several loud sounds at once
+// seldom reach full scale inside the mixer (which would flatten them); the limiter after the mix brings the
+// level back up (kMakeup) and keeps the peaks under its ceiling.
+constexpr float kMixHeadroom = 0.5f;
+constexpr float kMakeup = 1.8f;
+constexpr int kFadeOutFrames = kFrequency / 100; // 10 ms: the fade before the device closes, against a click
+constexpr Uint32 kFadeWaitMs = 120;              // longest wait for the fade to be heard
 
 int mixerVolume(float volume) {
     return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+}
+
+void limitMix(void* limiter, Uint8* stream, int bytes) {
+    static_cast<PeakLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream),
+                                                static_cast<size_t>(bytes) / (2 * sizeof(int16_t)), 2);
 }
 } // namespace
 
@@ -40,6 +54,10 @@ struct MixerAudioBackend::State {
     bool musicPaused = false;                 ///< logical pause of the current track
     float musicVolume = 1.0f;                 ///< last music volume
     float effectsVolume = 1.0f;               ///< last effects volume
+    std::unique_ptr<PeakLimiter> limiter;     ///< the last stage of the mix while the device is open
+    float headroom = 1.0f;                    ///< kMixHeadroom while the limiter runs, else 1
+
+    int channelVolume(float volume) const { return mixerVolume(volume * headroom); }
 
     // Opens the device when it is not open; false when sound is off (the failure is logged once).
     bool ensureOpen() {
@@ -65,10 +83,42 @@ struct MixerAudioBackend::State {
             return false;
         }
         open = true;
+        installLimiter();
         channelIds.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), 0u);
-        Mix_VolumeMusic(mixerVolume(musicVolume));
-        Mix_Volume(-1, mixerVolume(effectsVolume));
+        Mix_VolumeMusic(channelVolume(musicVolume));
+        Mix_Volume(-1, channelVolume(effectsVolume));
         return true;
+    }
+
+    // The limiter works on the device's 16-bit stereo; on another format the mix plays without it, at full
+    // volume per channel as before.
+    void installLimiter() {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels != 2) {
+            log("SimpleAudio: the device's format is not 16-bit stereo; the mix has no limiter");
+            headroom = 1.0f;
+            return;
+        }
+        PeakLimiter::Settings settings;
+        settings.makeup = kMakeup;
+        settings.sampleRate = frequency;
+        limiter = std::make_unique<PeakLimiter>(settings);
+        headroom = kMixHeadroom;
+        Mix_SetPostMix(limitMix, limiter.get());
+    }
+
+    // Ramps the output down to silence and waits (briefly) until the silence has been played, so that
+    // closing the device does not cut a sound mid-wave.
+    void fadeOut() {
+        if (!limiter || (Mix_Playing(-1) == 0 && Mix_PlayingMusic() == 0)) {
+            return;
+        }
+        limiter->startFadeOut(kFadeOutFrames);
+        const Uint32 start = SDL_GetTicks();
+        while (limiter->silentBuffers() < 2 && SDL_GetTicks() - start < kFadeWaitMs) {
+            SDL_Delay(2);
+        }
     }
 
     void fail(const char* error) {
@@ -82,6 +132,7 @@ struct MixerAudioBackend::State {
     // Halts and frees everything, closes the device; the next call may open it again.
     void close() {
         if (open) {
+            fadeOut();
             Mix_HaltChannel(-1);
             Mix_HaltMusic();
             for (auto& entry : chunks) {
@@ -90,10 +141,13 @@ struct MixerAudioBackend::State {
             for (auto& entry : tracks) {
                 Mix_FreeMusic(entry.second);
             }
+            Mix_SetPostMix(nullptr, nullptr);
             Mix_CloseAudio();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
+        limiter.reset();
+        headroom = 1.0f;
         chunks.clear();
         tracks.clear();
         channelIds.clear();
@@ -165,7 +219,7 @@ struct MixerAudioBackend::State {
                 static_cast<int>(std::min(channelIds.size() * 2, static_cast<size_t>(kMaxChannels)));
             const int now = Mix_AllocateChannels(wanted);
             channelIds.resize(static_cast<size_t>(now), 0u);
-            Mix_Volume(-1, mixerVolume(effectsVolume));
+            Mix_Volume(-1, channelVolume(effectsVolume));
             channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         }
         return channel;
@@ -268,7 +322,7 @@ bool MixerAudioBackend::isMusicPlaying() const {
 void MixerAudioBackend::setMusicVolume(float volume) {
     m_state->musicVolume = volume;
     if (m_state->open) {
-        Mix_VolumeMusic(mixerVolume(volume));
+        Mix_VolumeMusic(m_state->channelVolume(volume));
     }
 }
 
@@ -355,7 +409,7 @@ void MixerAudioBackend::unloadEffect(const std::string& name) {
 void MixerAudioBackend::setEffectsVolume(float volume) {
     m_state->effectsVolume = volume;
     if (m_state->open) {
-        Mix_Volume(-1, mixerVolume(volume));
+        Mix_Volume(-1, m_state->channelVolume(volume));
     }
 }
 

@@ -12,6 +12,10 @@ namespace engine {
 // call that needs it and closed by end(); the next call opens it again. When no device can be opened (no
 // sound card, CI) the failure is logged once and every call goes on silently, keeping only the logical music
 // state. A file that cannot be decoded is logged once per name and played silently. Main thread only.
+//
+// The mix never clips: channels and music are summed with headroom and a peak limiter (PeakLimiter) restores
+// the level with its peaks under a ceiling; closing the device (end(), the destructor) first fades the output
+// out over 10 ms, waiting at most a few buffers for it.
 class MixerAudioBackend : public AudioBackend {
 public:
     MixerAudioBackend();

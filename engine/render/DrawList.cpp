@@ -34,7 +34,11 @@ void DrawList::pushClip(const Rect& worldRect) {
         const float maxY = std::min(r.getMaxY(), outer.getMaxY());
         r = Rect(minX, minY, std::max(0.0f, maxX - minX), std::max(0.0f, maxY - minY));
     }
-    m_clips.push_back(r);
+    // The same rectangle as the last one pushed reuses its index, so that the items of a node that clips
+    // each of its children in turn still batch together.
+    if (m_clips.empty() || !(m_clips.back() == r)) {
+        m_clips.push_back(r);
+    }
     m_clipStack.push_back(static_cast<int>(m_clips.size() - 1));
 }
 

@@ -88,7 +88,8 @@ public:
     // Marks a part of the last item added as fully opaque (see Occluder); ignored when there is no item.
     void addOccluder(const AffineTransform& nodeToWorld, const Vec2 (&points)[4], const Vec2 (&uvs)[4],
                      const Color4B& color);
-    // Scissor rectangles in world points; nested clips intersect.
+    // Scissor rectangles in world points; nested clips intersect. A rectangle equal to the last one pushed
+    // shares its index (and so its batch).
     void pushClip(const Rect& worldRect);
     void popClip();
     const std::vector<DrawItem>& items() const { return m_items; }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "WindowIcon.h"
+#include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
 #include "engine/io/MessageBox.h"
@@ -129,19 +131,40 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !error && canonicalA == canonicalB;
 }
 
+// Whether SDL drives a real display. SDL falls back to its "offscreen" driver (or takes any other one named
+// in SDL_VIDEODRIVER) when the display server is slow to answer: the game would then play, and record, with
+// no window anybody sees.
+bool isRealVideoDriver(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+constexpr int kVideoAttempts = 12;    ///< tries to reach a display server that is slow to answer
+constexpr Uint32 kVideoRetryMs = 250; ///< between two tries: three seconds in all
+
+// Starts SDL's video on a real display. Unless SDL_VIDEODRIVER names a driver, only the real ones are tried
+// (SDL would otherwise fall back to "offscreen"), again for a few seconds while the server does not answer.
+bool startVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked == nullptr || *asked == '\0') {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            return true;
+        }
+        if (attempt == kVideoAttempts) {
+            return false;
+        }
+        SDL_Delay(kVideoRetryMs);
+    }
+}
+
 } // namespace
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
-        return false;
-    }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        return false;
-    }
-    SDL_Quit();
-    return true;
+    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 int runDesktop(const DesktopOptions& options) {
@@ -159,8 +182,20 @@ int runDesktop(const DesktopOptions& options) {
             return 2;
         }
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "gemwall: cannot start the video system: %s\n", SDL_GetError());
+    if (!startVideo()) {
+        std::fprintf(stderr,
+                     "gemwall: cannot open the display (x11 or wayland): %s; run with --headless "
+                     "to play without a window\n",
+                     SDL_GetError());
+        return 1;
+    }
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !isRealVideoDriver(driver)) {
+        std::fprintf(
+            stderr,
+            "gemwall: the video driver is '%s', not a real display (x11 or wayland); no window would "
+            "be seen. Check the display server, or run with --headless\n",
+            driver ? driver : "none");
+        SDL_Quit();
         return 1;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -407,6 +442,8 @@ int runDesktop(const DesktopOptions& options) {
     if (status != 0) {
         engine::UserDefault::getInstance().abandon();
     } else {
+        // The sound fades out first: the background handler would pause the music mid-wave (a click).
+        engine::SimpleAudio::getInstance().end();
         if (app && !inBackground) {
             app->onEnterBackground();
         }

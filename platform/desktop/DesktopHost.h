@@ -16,7 +16,9 @@ struct DesktopOptions {
     std::string recordPath; ///< "" records nothing; else the game is written there as a script
 };
 
-// Whether a window can be opened (a display is there).
+// Whether a display is named (DISPLAY or WAYLAND_DISPLAY). runDesktop then opens the window there, waiting a
+// few seconds for a server that is slow to answer, and refuses a video driver that is not a real display (an
+// SDL fallback such as "offscreen"), with an error and exit status 1.
 bool hasDisplay();
 // Runs the game in a window until it is closed; returns the exit status.
 int runDesktop(const DesktopOptions& options);

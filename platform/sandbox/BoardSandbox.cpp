@@ -81,6 +81,7 @@ bool setBoardFromTokens(BoardLayer* board, const std::vector<std::string>& rows,
     }
     board->hideHint();
     BoardLayer::TestAccess::deselect(*board);
+    board->hideHint(); // markers on the old cells would point at gems that are gone
     for (int i = 0; i < board::kCells; ++i) {
         BoardLayer::TestAccess::clearSlot(*board, i);
         const board::CellToken& token = cells[i];

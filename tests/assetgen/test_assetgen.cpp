@@ -215,17 +215,33 @@ TEST(Particles, EveryRecipeWritesTheKeysTheEngineReads) {
     EXPECT_TRUE(particlePlist("smoke", "t.png").empty());
 }
 
+static float peakOf(const std::vector<float>& s) {
+    float peak = 0;
+    for (float v : s)
+        peak = std::max(peak, std::fabs(v));
+    return peak;
+}
+
 TEST(Sounds, EffectsEndInSilenceAndMusicLoopsWithoutAJump) {
     for (const char* recipe :
          {"click", "clink", "whoosh", "buzz", "thud", "coin", "fail", "boom", "zap", "shimmer", "chime",
-          "fireball", "hum", "heal", "crack", "poof", "clang", "note"}) {
+          "fireball", "hum", "heal", "crack", "poof", "clang", "note", "bounce"}) {
         Look look;
         look.painter = recipe;
         std::vector<float> s;
         std::string error;
         ASSERT_TRUE(synthesize(look, 0.4f, false, s, error)) << error;
         EXPECT_NEAR(s.back(), 0.0f, 1e-3f) << recipe; // no click when the effect stops
+        // Levelled: every effect peaks at the same level, leaving the mix its headroom.
+        EXPECT_NEAR(peakOf(s), kEffectPeak, 1e-4f) << recipe;
     }
+    Look soft;
+    soft.painter = "bounce";
+    soft.keys["level"] = "0.35";
+    std::vector<float> quiet;
+    std::string quietError;
+    ASSERT_TRUE(synthesize(soft, 0.24f, false, quiet, quietError)) << quietError;
+    EXPECT_NEAR(peakOf(quiet), 0.35f, 1e-4f) << "a soft effect at its own level";
     for (const char* mood : {"calm", "lively"}) {
         Look look;
         look.painter = mood;
@@ -238,6 +254,7 @@ TEST(Sounds, EffectsEndInSilenceAndMusicLoopsWithoutAJump) {
             largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
         EXPECT_LE(std::fabs(s.front() - s.back()), largest) << mood;
         EXPECT_GT(std::fabs(s.front()) + std::fabs(s[100]), 0.0f) << mood; // not faded in from silence
+        EXPECT_NEAR(peakOf(s), kMusicPeak, 1e-4f) << mood << ": under the effects";
     }
     Look unknown;
     unknown.painter = "kazoo";

@@ -1,7 +1,9 @@
-// Audio: the facade's journal strings, missing files, end and lazy restart, and the SDL2_mixer backend on a
-// dummy device and on no device at all. Run only these with: engine_tests --gtest_filter='Audio*:Mixer*'
+// Audio: the facade's journal strings, missing files, end and lazy restart, the SDL2_mixer backend on a
+// dummy device and on no device at all, and the limiter after the mix. Run only these with:
+// engine_tests --gtest_filter='Audio*:Mixer*:PeakLimiter*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "engine/audio/JournalAudioBackend.h"
 #include "engine/audio/MixerAudioBackend.h"
+#include "engine/audio/PeakLimiter.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
@@ -334,6 +337,118 @@ TEST_F(MixerTest, DecodesMp3) {
     EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(logLinesContaining("cannot decode"), 0u);
     EXPECT_EQ(logLinesContaining("MP3"), 0u);
+}
+
+// ---- The limiter after the mix ----
+
+constexpr int kRate = 44100;
+constexpr float kFull = 32768.0f;
+
+// Interleaved stereo frames of a sine at `level` of full scale on the left and `rightLevel` on the right.
+std::vector<int16_t> stereoSine(size_t frames, float level, float rightLevel, float hz = 441.0f) {
+    std::vector<int16_t> out(frames * 2);
+    for (size_t f = 0; f < frames; ++f) {
+        const float v = std::sin(2.0f * 3.14159265f * hz * static_cast<float>(f) / kRate);
+        out[2 * f] = static_cast<int16_t>(std::lround(v * level * (kFull - 1)));
+        out[2 * f + 1] = static_cast<int16_t>(std::lround(v * rightLevel * (kFull - 1)));
+    }
+    return out;
+}
+
+// Runs the limiter over `in` in buffers of the mixer's size, as the device asks for them, and returns the
+// output lined up with the input (the limiter's delay taken off).
+std::vector<int16_t> limited(PeakLimiter& limiter, std::vector<int16_t> in) {
+    in.resize(in.size() + 2 * PeakLimiter::kDelayFrames, 0);
+    for (size_t at = 0; at < in.size(); at += 2048) {
+        limiter.process(in.data() + at, std::min<size_t>(1024, (in.size() - at) / 2), 2);
+    }
+    return std::vector<int16_t>(in.begin() + 2 * PeakLimiter::kDelayFrames, in.end());
+}
+
+// The longest run of equal consecutive samples of one channel above half scale: a flattened (clipped) top.
+size_t longestFlatTop(const std::vector<int16_t>& samples, int channel) {
+    size_t longest = 0, run = 1;
+    for (size_t i = static_cast<size_t>(channel) + 2; i < samples.size(); i += 2) {
+        const bool high = std::abs(samples[i]) > kFull / 2;
+        run = high && samples[i] == samples[i - 2] ? run + 1 : 1;
+        longest = std::max(longest, high ? run : size_t{0});
+    }
+    return longest;
+}
+
+TEST(PeakLimiter, ALoudMixStaysUnderTheCeilingWithoutFlatTopsAndAQuietOneGetsTheMakeupGain) {
+    const PeakLimiter::Settings settings;
+    struct Case {
+        const char* what;
+        float level; ///< of the mixed input, before the makeup gain
+        bool limited;
+    } const cases[] = {
+        {"three loud sounds at once, summed to full scale", 1.0f, true},
+        {"a mix that the makeup alone would push over", 0.7f, true},
+        {"a quiet mix", 0.3f, false},
+    };
+    for (const Case& c : cases) {
+        PeakLimiter limiter(settings);
+        const std::vector<int16_t> in = stereoSine(kRate / 2, c.level, c.level);
+        const std::vector<int16_t> out = limited(limiter, in);
+        int peak = 0;
+        for (int16_t v : out) {
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        }
+        EXPECT_LE(peak, static_cast<int>(settings.ceiling * kFull) + 1) << c.what;
+        EXPECT_LT(peak, 32767) << c.what << ": no sample at full scale";
+        // Where the gain glides under a peak a few samples may round to one value; a top cut by clipping
+        // stays flat for tens of samples.
+        EXPECT_LE(longestFlatTop(out, 0), 4u) << c.what << ": the peaks keep their round shape";
+        if (!c.limited) {
+            for (size_t i = 0; i < in.size(); ++i) {
+                ASSERT_EQ(out[i], static_cast<int16_t>(std::lround(in[i] * settings.makeup))) << c.what;
+            }
+        }
+    }
+}
+
+TEST(PeakLimiter, BothChannelsShareOneGainThatRecoversAfterAPeak) {
+    PeakLimiter limiter;
+    const std::vector<int16_t> in = stereoSine(4096, 1.0f, 0.1f);
+    const std::vector<int16_t> out = limited(limiter, in);
+    for (size_t f = 0; f < 4096; ++f) {
+        if (std::abs(in[2 * f]) > 16000) {
+            // The quiet right channel is turned down with the loud left one: the picture does not move.
+            EXPECT_NEAR(static_cast<float>(out[2 * f + 1]) / in[2 * f + 1],
+                        static_cast<float>(out[2 * f]) / in[2 * f], 0.05f)
+                << "frame " << f;
+        }
+    }
+    EXPECT_LT(limiter.currentGain(), 1.0f);
+    limited(limiter, stereoSine(kRate / 2, 0.2f, 0.2f));
+    EXPECT_NEAR(limiter.currentGain(), PeakLimiter::Settings().makeup, 0.02f) << "back to the makeup gain";
+}
+
+TEST(PeakLimiter, AFadeOutRampsToSilenceAndStaysSilent) {
+    PeakLimiter limiter;
+    std::vector<int16_t> buffer = stereoSine(1024, 0.3f, 0.3f);
+    limiter.process(buffer.data(), 1024, 2);
+    limiter.startFadeOut(441);
+    EXPECT_FALSE(limiter.isFadedOut()) << "the fade begins with the next buffer";
+    buffer = stereoSine(1024, 0.3f, 0.3f);
+    limiter.process(buffer.data(), 1024, 2);
+    // The loudest sample of each tenth of the fade is no louder than the one before: a ramp, not a cut.
+    int previous = 32768;
+    for (size_t part = 0; part < 10; ++part) {
+        int loudest = 0;
+        for (size_t i = 2 * 44 * part; i < 2 * 44 * (part + 1); ++i) {
+            loudest = std::max(loudest, std::abs(static_cast<int>(buffer[i])));
+        }
+        EXPECT_LE(loudest, previous) << "part " << part;
+        previous = loudest;
+    }
+    EXPECT_TRUE(std::all_of(buffer.begin() + 2 * 441, buffer.end(), [](int16_t v) { return v == 0; }));
+    EXPECT_TRUE(limiter.isFadedOut());
+    buffer = stereoSine(1024, 0.9f, 0.9f);
+    limiter.process(buffer.data(), 1024, 2);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](int16_t v) { return v == 0; }));
+    EXPECT_EQ(limiter.silentBuffers(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the combo count, hints, the no-move and idle events, the mushroom prop and the minerals' rise, lock, gold
 // and top-row loss. Driven in whole frames with a fixed seed and clock, through the board sandbox scene.
 // Run only these: game_tests --gtest_filter='BoardLayer*'
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,6 +401,43 @@ TEST_F(BoardLayerTest, TheHintMarksTheGemToMoveAndItsPartnersOrAHypercubeAlone) 
     EXPECT_EQ(dump()["hint"], nlohmann::json::array()) << "no move, no hint";
 }
 
+TEST_F(BoardLayerTest, EveryChangeOfTheBoardUnderAShownHintClearsIt) {
+    // The move of (2, 3) to (2, 4) completes the column of 6s; the second board also holds a line in row 0
+    // that a pass removes.
+    const std::vector<Put> move = {{2, 3, "6"}, {3, 4, "6"}, {4, 4, "6"}};
+    std::vector<Put> moveAndLine = move;
+    moveAndLine.insert(moveAndLine.end(), {{0, 0, "5"}, {0, 1, "5"}, {0, 2, "5"}});
+    struct Case {
+        const char* change;
+        bool mineral;
+        const std::vector<Put>* board;
+        std::function<void(BoardLayer&)> apply;
+    } const cases[] = {
+        {"a mineral rise", true, &move, [](BoardLayer& b) { BoardLayer::TestAccess::boardAddMineral(b); }},
+        {"a refresh", false, &move, [](BoardLayer& b) { b.refresh(); }},
+        {"the mushroom prop", false, &move, [](BoardLayer& b) { b.randConvertToMushroom(); }},
+        {"a removal pass", false, &moveAndLine, [](BoardLayer& b) { BoardLayer::TestAccess::removeAll(b); }},
+        {"a fresh board", false, &move, [](BoardLayer& b) { BoardLayer::TestAccess::newGame(b); }},
+        {"the board fixture", false, &move,
+         [](BoardLayer& b) {
+             std::string error;
+             EXPECT_TRUE(setBoardFromTokens(&b, boardtest::boardRows({{5, 0, "3"}}), &error)) << error;
+         }},
+    };
+    for (const Case& c : cases) {
+        open(c.mineral);
+        setBoard(*c.board);
+        m_board->showHint();
+        ASSERT_FALSE(dump()["hint"].empty()) << c.change;
+        c.apply(*m_board);
+        EXPECT_EQ(dump()["hint"], nlohmann::json::array()) << c.change;
+        frames(60);
+        EXPECT_EQ(dump()["hint"], nlohmann::json::array()) << c.change << ", once the board settled";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(BoardLayerTest, AHintAskedForDuringARefillIsSafeAndPointsOnlyAtGems) {
     open();
     setBoard(kOneLine);
@@ -452,7 +490,17 @@ TEST_F(BoardLayerTest, TheMushroomTurnsOnePlainGemIntoAHypercubeAndGivesUpOnABoa
     EXPECT_FALSE(m_board->isImmobile());
     int cubes = 0;
     for (int i = 0; i < board::kCells; ++i) {
-        cubes += m_board->safeGetCell(static_cast<unsigned>(i))->m_nModifier == MODIFIER_HYPERCUBE ? 1 : 0;
+        const GemCellEx* cell = m_board->safeGetCell(static_cast<unsigned>(i));
+        if (cell->m_nModifier != MODIFIER_HYPERCUBE) {
+            continue;
+        }
+        ++cubes;
+        // Its own gem picture is hidden; the hypercube's picture shows in full.
+        EXPECT_EQ(cell->getOpacity(), 0);
+        const engine::Node* picture = cell->getChildByTag(BoardLayer::kTagCube);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_EQ(picture->getOpacity(), 255);
     }
     EXPECT_EQ(cubes, 1);
 

@@ -2,7 +2,7 @@
 // timing and landing, waves and their banner, the wall and the top bar joined, victory and its stored result,
 // defeat, the endless copy, pause and the background, props and the next level. Run only these: game_tests
 // --gtest_filter='Fight.*:FightNext*'
-#include "test_fight_fixtures.h"
+#include <algorithm>
 
 #include "datapool/StarRule.h"
 #include "engine/input/Keypad.h"
@@ -10,6 +10,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "shell/Leaf.h"
 #include "shell/QelNumber.h"
+#include "test_fight_fixtures.h"
 #include "ui/layer/board/BoardTestAccess.h"
 #include "ui/layer/fight/PopupRules.h"
 
@@ -56,10 +57,19 @@ TEST_F(Fight, TheSetUpPlacesEveryPartWhereTheScreenHasIt) {
         const engine::Node* mark = scene->getChildByTag(FightScene::kTagChainMarkFirst + i);
         ASSERT_NE(mark, nullptr);
         EXPECT_FALSE(mark->isVisible());
-        EXPECT_FLOAT_EQ(mark->getPositionX(), 450.0f + 90.0f * i);
-        EXPECT_FLOAT_EQ(mark->getPositionY(), 545.0f);
+        // A row on the grass under the top bar, clear of the board, the prop buttons and their prices.
+        EXPECT_FLOAT_EQ(mark->getPositionX(), 30.0f + 48.0f * i);
+        EXPECT_FLOAT_EQ(mark->getPositionY(), 530.0f);
     }
     EXPECT_EQ(childrenOfType<Leaf>(scene), 3);
+    // The leaves fall under the top bar (score, gold, waves): drawn before it.
+    const auto& children = scene->getChildren();
+    const auto topBar = std::find(children.begin(), children.end(), scene->getTopLayer());
+    for (auto it = children.begin(); it != children.end(); ++it) {
+        if (dynamic_cast<const Leaf*>(*it) != nullptr) {
+            EXPECT_LT(it, topBar) << "a leaf is drawn over the top bar";
+        }
+    }
     EXPECT_EQ(fighttest::count(log, "FightScene::onEnter"), 1);
     EXPECT_EQ(fighttest::count(log, "m_nCopyId : 1"), 1);
 }

@@ -3,6 +3,7 @@
 // pictures. Run only these: build/dev/bin/game_tests --gtest_filter='HostScenes*'
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/LabelTTF.h"
 #include "engine/render/Sprite.h"
@@ -221,6 +223,38 @@ TEST_F(HostScenePages, TurningThePageShowsTheNewPageFromTheNextFrame) {
     ASSERT_NE(second, first);
     EXPECT_EQ(second->getName(), "sheets");
     EXPECT_NE(pageTitle(second).find("(page 1;"), std::string::npos) << pageTitle(second);
+}
+
+using HostSceneBoard = SceneFixture;
+
+TEST_F(HostSceneBoard, GemsFallingInAreDrawnOnlyInsideTheBoardsFrame) {
+    gemwall::host::registerGameHooks(); // the game's scenes
+    engine::Director& director = engine::Director::getInstance();
+    director.runWithScene(build("board", {"5"}));
+    for (int frame = 0; frame < 3; ++frame) { // the fresh board is still falling in from above
+        director.mainLoop(1.0f / 60);
+    }
+    engine::DrawList list;
+    director.getRunningScene()->visit(list, engine::AffineTransform::identity());
+    // The frame: the cells (405, 30, 432 x 504) and 4 points around them, in world points.
+    const engine::Rect frame(401, 26, 440, 512);
+    int clipped = 0, clippedAboveTheBoard = 0;
+    for (const engine::DrawItem& item : list.items()) {
+        if (item.clip < 0) {
+            continue;
+        }
+        ++clipped;
+        ASSERT_LT(static_cast<size_t>(item.clip), list.clips().size());
+        EXPECT_EQ(list.clips()[static_cast<size_t>(item.clip)], frame);
+        EXPECT_EQ(item.clip, 0) << "every gem shares one clip, so they still batch together";
+        float lowest = item.quad.corners[0].y;
+        for (const engine::Vertex& corner : item.quad.corners) {
+            lowest = std::min(lowest, corner.y);
+        }
+        clippedAboveTheBoard += lowest >= frame.getMaxY() ? 1 : 0;
+    }
+    EXPECT_GE(clipped, 42) << "every gem is clipped";
+    EXPECT_GT(clippedAboveTheBoard, 0) << "gems still above the board are drawn, and cut by the clip";
 }
 
 using HostSceneStress = SceneFixture;

@@ -440,19 +440,50 @@ bool paintBoard(Canvas& c, const Look& look, bool& known, std::string& error) {
         c.stroke(r.contours[0], 6, rgb(255, 250, 180, 0.9f), true);
         c.stroke(r.contours[0], 2, rgb(255, 170, 0), true);
         c.blurAlpha(1);
-    } else if (p == "marker") { // hint: a bouncing down arrow over a glow
-        Path g;
-        g.circle(W / 2, H / 2, W * 0.45f);
-        c.fill(g, radial({W / 2, H / 2}, W * 0.45f, rgb(255, 255, 255, 0.0f), rgb(255, 255, 120, 0.6f)));
-        Path a;
-        a.polygon({{W / 2, H * 0.8f},
-                   {W * 0.72f, H * 0.5f},
-                   {W * 0.58f, H * 0.5f},
-                   {W * 0.58f, H * 0.18f},
-                   {W * 0.42f, H * 0.18f},
-                   {W * 0.42f, H * 0.5f},
-                   {W * 0.28f, H * 0.5f}});
-        c.fillWithOutline(a, solid(rgb(255, 255, 255)), rgb(200, 80, 0), 2.5f);
+    } else if (p == "marker") { // hint: a glowing ring round the cell that leaves the gem's colour in view
+        const float r = std::min(W, H) * 0.44f;
+        Path halo;
+        halo.circle(W / 2, H / 2, r + 3);
+        c.stroke(halo.contours[0], 7, rgb(255, 230, 90, 0.45f), true);
+        c.blurAlpha(2);
+        Path ring;
+        ring.circle(W / 2, H / 2, r);
+        c.stroke(ring.contours[0], 6, rgb(150, 60, 0), true);
+        c.stroke(ring.contours[0], 3.5f, rgb(255, 250, 200), true);
+        for (int k = 0; k < 4; ++k) { // four sparks on the ring, so it reads even over a yellow gem
+            const float a = kPi / 4 + k * kPi / 2;
+            Path spark;
+            spark.star(W / 2 + r * std::cos(a), H / 2 + r * std::sin(a), 6, 2, 4, 0);
+            c.fillWithOutline(spark, solid(rgb(255, 255, 255)), rgb(200, 90, 0), 1.2f);
+        }
+    } else if (p == "hypercube") { // the special gem: a bright rainbow orb with a white star at its heart
+        const float cx = W / 2, cy = H / 2, r = std::min(W, H) * 0.4f;
+        Path halo;
+        halo.circle(cx, cy, r * 1.12f);
+        c.fill(halo, radial({cx, cy}, r * 1.2f, rgb(255, 255, 230, 0.95f), rgb(255, 240, 150, 0.0f)));
+        c.blurAlpha(2);
+        const Rgba colours[6] = {rgb(240, 60, 60), rgb(255, 160, 40), rgb(250, 230, 60),
+                                 rgb(70, 210, 90), rgb(60, 140, 255), rgb(180, 80, 240)};
+        for (int k = 0; k < 6; ++k) {
+            std::vector<P> wedge = {{cx, cy}};
+            for (int step = 0; step <= 8; ++step) {
+                const float a = -kPi / 2 + (k + step / 8.0f) * kPi / 3;
+                wedge.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+            }
+            Path w;
+            w.polygon(wedge);
+            c.fill(w, radial({cx - r * 0.3f, cy - r * 0.35f}, r * 1.4f, shade(colours[k], 1.5f), colours[k]));
+        }
+        Path rim;
+        rim.circle(cx, cy, r);
+        c.stroke(rim.contours[0], 4, rgb(255, 255, 255), true);
+        Path heart;
+        heart.star(cx, cy, r * 0.62f, r * 0.2f, 4, 0);
+        c.fillWithOutline(heart, radial({cx, cy}, r * 0.6f, rgb(255, 255, 255), rgb(255, 250, 210)),
+                          rgb(255, 200, 60), 1.5f);
+        Path glint;
+        glint.ellipse(cx - r * 0.45f, cy - r * 0.5f, r * 0.2f, r * 0.1f);
+        c.fill(glint, rgb(255, 255, 255, 0.9f));
     } else if (p == "combo") { // combo-chain mark: a small flame badge
         Path f;
         f.moveTo({W / 2, 3})

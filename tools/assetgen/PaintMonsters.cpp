@@ -11,6 +11,7 @@ namespace assetgen {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr float kFitScale = 0.84f; // creatures drawn this much smaller, so every pose fits its frame
 
 enum class Body { Blob, Biped, Flyer, Quad, Spider };
 
@@ -122,7 +123,7 @@ Pose poseFor(const std::string& action, int n, Body body) {
         if (body == Body::Blob)
             p.squash = n == 1 ? 1.0f : (n == 2 ? 0.86f : 1.1f);
     } else if (action == "atk") {
-        const float lean[3] = {-4, -14, -8};
+        const float lean[3] = {-3, -9, -6};
         const float arm[3] = {1.9f, -0.4f, 0.3f};
         p.lean = lean[std::min(2, std::max(0, n - 1))];
         p.arm = arm[std::min(2, std::max(0, n - 1))];
@@ -136,8 +137,8 @@ Pose poseFor(const std::string& action, int n, Body body) {
         p.eyesClosed = n == 2;
         p.wing = n == 2 ? 0.3f : 0.1f;
     } else if (action == "hit") {
-        p.lean = 8;
-        p.tilt = 0.18f;
+        p.lean = 5;
+        p.tilt = 0.14f;
         p.hurt = true;
         p.mouthOpen = true;
         p.squash = 0.94f;
@@ -169,8 +170,12 @@ public:
         // Local box: 100 x 100 units, ground at y = 96, centre x = 50; the canvas may be larger (bosses).
         const float sx = c.width() / 100.0f;
         const float sy = c.height() / 100.0f * (c.height() > c.width() * 1.2f ? 0.92f : 1.0f);
+        // The lunge of an attack, the lean of a hit and the long bodies reach past the 100-unit box; the
+        // whole creature is drawn a little smaller about its feet so that no pose is cut at the frame's
+        // edge (a cut shows as a hard vertical line where the monster meets the wall).
         const Xf pose = Xf::around({50, 96}, Xf::rotate(p.tilt).then(Xf::scale(1, p.squash)))
-                            .then(Xf::translate(p.lean, -p.bob));
+                            .then(Xf::translate(p.lean, -p.bob))
+                            .then(Xf::around({50, 96}, Xf::scale(kFitScale, kFitScale)));
         m_xf = pose.then(Xf::scale(sx, sy)).then(Xf::translate(0, c.height() - 100 * sy));
         m_line = std::max(1.5f, 2.2f * std::min(sx, sy));
     }

@@ -64,6 +64,15 @@ void addNote(std::vector<float>& buf, float start, float freq, float length, flo
     }
 }
 
+// Scales the sound so that its loudest sample reaches `peak`.
+void normalizePeak(std::vector<float>& out, float peak) {
+    float loudest = 1e-6f;
+    for (float s : out)
+        loudest = std::max(loudest, std::fabs(s));
+    for (float& s : out)
+        s *= peak / loudest;
+}
+
 void music(const std::string& mood, float seconds, std::vector<float>& out) {
     // Whole bars: the loop length is a whole number of beats, and every note tail wraps to the start, so the
     // last sample flows into the first without a fade or a click.
@@ -123,11 +132,7 @@ void music(const std::string& mood, float seconds, std::vector<float>& out) {
         for (int i = 0; i < total; ++i)
             out[static_cast<size_t>(i)] += 0.04f * std::sin(kTwoPi * f * i / kSampleRate);
     }
-    float peak = 1e-6f;
-    for (float s : out)
-        peak = std::max(peak, std::fabs(s));
-    for (float& s : out)
-        s *= 0.8f / peak;
+    normalizePeak(out, kMusicPeak);
 }
 
 } // namespace
@@ -217,6 +222,10 @@ bool synthesize(const Look& look, float seconds, bool loop, std::vector<float>& 
         } else if (r == "clang") {
             v = 0.4f * (tone(660, phase) + 0.7f * tone(1030, phase2)) * envelope(t, T, 0.001f, T * 0.3f) +
                 0.2f * noiseLp(4000) * envelope(t, T, 0.001f, 0.02f);
+        } else if (r == "bounce") { // a swap that comes back: a soft, low double knock falling in pitch
+            const float tt = t < T / 2 ? t : t - T / 2;
+            const float f = (t < T / 2 ? 330.0f : 262.0f) * (1 - 0.25f * tt / (T / 2));
+            v = (tone(f, phase) + 0.2f * tone(2 * f, phase2)) * envelope(tt, T / 2, 0.004f, T * 0.12f);
         } else if (r == "note") { // combo notes rise with their number
             const float step = look.num("step", 0);
             const float f = midi(72 + step * 2);
@@ -227,6 +236,9 @@ bool synthesize(const Look& look, float seconds, bool loop, std::vector<float>& 
         }
         out[static_cast<size_t>(i)] = std::max(-1.0f, std::min(1.0f, v));
     }
+    // Every effect peaks at one level (a soft one at its own "level"), under the music's headroom for
+    // several at once: the mix sums them, and none should drown the others or the music.
+    normalizePeak(out, std::min(kEffectPeak, look.num("level", kEffectPeak)));
     return true;
 }
 

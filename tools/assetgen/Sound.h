@@ -10,6 +10,10 @@
 namespace assetgen {
 
 constexpr int kSampleRate = 22050; // mono, 16-bit
+// Peak levels, as fractions of full scale: every effect reaches kEffectPeak (a soft one less, by its
+// "level"), the music loops stay under the effects so that a hit or a combo reads over them.
+constexpr float kEffectPeak = 0.6f;
+constexpr float kMusicPeak = 0.4f;
 
 // Samples in -1..1 for the look's recipe; false with a message for an unknown recipe.
 bool synthesize(const Look& look, float seconds, bool loop, std::vector<float>& out, std::string& error);

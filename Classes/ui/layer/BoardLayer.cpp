@@ -40,7 +40,7 @@ bool BoardLayer::init() {
     m_pBackground = engine::Sprite::createWithSpriteFrameName("jmboard.png");
     if (m_pBackground != nullptr) {
         m_pBackground->setAnchorPoint(Vec2(0, 0));
-        m_pBackground->setPosition(-4, -4);
+        m_pBackground->setPosition(-kFrameMargin, -kFrameMargin);
         addChild(m_pBackground);
     }
     return true;
@@ -51,6 +51,37 @@ void BoardLayer::update(float dt) {
     updateImmobile(dt);
     updateUserRestTime(dt);
     updateMineral(dt);
+}
+
+void BoardLayer::visit(engine::DrawList& list, const engine::AffineTransform& parentToWorld) {
+    if (!isVisible()) {
+        return;
+    }
+    // The frame around the cells (the background picture's rectangle). Only the gems are clipped: the
+    // markers, beams and the gold that flies from a broken block to the gold counter are not.
+    const engine::AffineTransform nodeToWorld = parentToWorld.concat(getNodeToParentTransform());
+    const engine::Rect frame = nodeToWorld.applyToRect(
+        engine::Rect(-kFrameMargin, -kFrameMargin, board::kColumns * board::kCellSize + 2 * kFrameMargin,
+                     board::kRows * board::kCellSize + 2 * kFrameMargin));
+    const auto visitChild = [&](engine::Node* child) {
+        const bool gem = dynamic_cast<GemCellEx*>(child) != nullptr;
+        if (gem) {
+            list.pushClip(frame);
+        }
+        child->visit(list, nodeToWorld);
+        if (gem) {
+            list.popClip();
+        }
+    };
+    const auto& children = getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) {
+        visitChild(children[i]);
+    }
+    draw(list, nodeToWorld);
+    for (; i < children.size(); ++i) {
+        visitChild(children[i]);
+    }
 }
 
 // ---- Grid access ----
@@ -222,6 +253,7 @@ bool BoardLayer::findCombosIfSwitchGem(GemCellEx* a, GemCellEx* b) {
 // ---- Fresh board ----
 
 void BoardLayer::newGame() {
+    hideHint(); // a fresh board: no marker of the old one stays
     resetBoard();
     shuffleAllDown();
 }

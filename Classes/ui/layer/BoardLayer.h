@@ -50,6 +50,7 @@ public:
     static constexpr int kTagHintPartner2 = 7;   ///< second partner hint marker
     static constexpr int kTagStone = 16;         ///< stone cover on a type-9 block
     static constexpr int kTagGold = 17;          ///< gold picture on a type-10 block
+    static constexpr int kTagCube = 18;          ///< the hypercube's picture on its gem
 
     // ---- What the fight (the battle scene and its prop, skill and effect layers) and the hosts may do with
     // the board. Everything else is the board's own; tests, benchmarks and the sandbox's board fixture reach
@@ -58,6 +59,9 @@ public:
     ~BoardLayer() override;
     bool init() override;
     void update(float dt) override;
+    // Gems are drawn only inside the board's frame: gems falling in from above, or blocks rising from below,
+    // never show over the prop bar or the ground.
+    void visit(engine::DrawList& list, const engine::AffineTransform& parentToWorld) override;
     void setDelegate(BoardLayerDelegate* delegate) { m_pDelegate = delegate; }
     BoardLayerDelegate* getDelegate() const { return m_pDelegate; }
     // A fresh board falls in and the turn cycle starts.

@@ -205,7 +205,9 @@ void FightScene::build(const ConfigCopyItem& copy) {
         } else if (i == 2) {
             leaf->setPosition(600, 200);
         }
-        addChild(leaf, 2);
+        // Under the top bar (z-order 1, added later) and the board: a leaf never passes over the score,
+        // the gold or the wave numbers.
+        addChild(leaf, kLeafZOrder);
     }
     m_bHadStars = false;
     applyTextureKey();
@@ -287,7 +289,7 @@ void FightScene::build(const ConfigCopyItem& copy) {
     for (int tag = kTagChainMarkFirst; tag < kTagChainMarkFirst + kChainMarks; ++tag) {
         if (engine::Sprite* mark = spriteNamed("hint.png")) {
             mark->setVisible(false);
-            mark->setPosition(static_cast<float>(90 * tag - 8640), 545);
+            mark->setPosition(chainMarkPosition(tag));
             addChild(mark, 0, tag);
         }
     }

@@ -71,7 +71,13 @@ public:
     // Child tags.
     static constexpr int kTagChainMarkFirst = 101; ///< the five combo-chain marks: 101 to 105
     static constexpr int kTagHelp = 5;             ///< the help picture
-    static constexpr int kTagNotEnoughGold = 6;    ///< the notice of missing gold
+    static constexpr int kLeafZOrder = 1;          ///< the falling leaves: under the top bar and the board
+    // Where a combo-chain mark stands: a row on the grass under the top bar, left to right. (Over the board's
+    // top edge the board, the prop buttons and the price labels would hide all but their tips.)
+    static engine::Vec2 chainMarkPosition(int tag) {
+        return engine::Vec2(static_cast<float>(30 + 48 * (tag - kTagChainMarkFirst)), 530);
+    }
+    static constexpr int kTagNotEnoughGold = 6; ///< the notice of missing gold
     static constexpr int kTagWaveBanner =
         0x3a7e;                               ///< the new-wave banner while it fades (7 is the endless field)
     static constexpr int kTagShake = 0x5ea4e; ///< the shake action of the whole screen

@@ -25,6 +25,8 @@ inline constexpr float kRiseLockSeconds = 19.5f;   // input lock before a minera
 inline constexpr float kRiseSeconds = 20.0f;       // time between mineral rises
 inline constexpr float kBeamFrameSeconds = 0.09f;  // beam and fire frames
 inline constexpr int kBeamFrames = 9;              // frames of a beam
+inline constexpr const char* kSwapBackSound = "sounds/swapback.wav"; // a swap that bounces back
+inline constexpr float kFrameMargin = 4.0f; // the board's frame around its cells, in points
 
 // The sprite of a frame; without the frame an empty sprite stands in, so that the timing and the input lock
 // that hang on the picture work the same without the art.

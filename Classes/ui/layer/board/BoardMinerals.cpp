@@ -48,6 +48,7 @@ GemCellEx* BoardLayer::createMineralBlock(int row, int column, int startRow, boo
 }
 
 void BoardLayer::boardAddMineral() {
+    hideHint(); // every cell moves up a row: a shown move no longer stands where its markers are
     engine::sys::srand48(static_cast<long>(engine::sys::time()));
     for (int column = 0; column < board::kColumns; ++column) {
         createMineralBlock(0, column, 0, true);

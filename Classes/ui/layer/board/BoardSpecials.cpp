@@ -144,6 +144,12 @@ void BoardLayer::onGemRowColumnRemoveModifier(GemCellEx* gem) {
 
 void BoardLayer::onGemHypercubeModifier(GemCellEx* gem) {
     gem->setOpacity(0);
+    // The gem's own picture is hidden; the hypercube shows as its own bright picture under the sparkles.
+    if (gem->getChildByTag(kTagCube) == nullptr) {
+        engine::Sprite* cube = effectSprite("jmhypercube.png");
+        cube->setPosition(centreOf(gem));
+        gem->addChild(cube, 5, kTagCube);
+    }
     if (engine::ParticleSystem* sparkle = engine::ParticleSystem::create("sheng.plist")) {
         sparkle->setPosition(centreOf(gem));
         gem->addChild(sparkle, 10);
@@ -169,6 +175,7 @@ void BoardLayer::randConvertToMushroom() {
     do {
         cell = m_cells[engine::sys::lrand48() % board::kCells];
     } while (!convertible(cell));
+    hideHint(); // the new hypercube is the first move found now; the old markers may not be
     cell->m_nModifier = MODIFIER_HYPERCUBE;
     cell->m_eleType = ELE_NONE;
     cell->updateTex();

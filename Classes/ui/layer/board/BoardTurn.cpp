@@ -2,7 +2,9 @@
 // the per-frame combo and no-move checks.
 #include "ui/layer/BoardLayer.h"
 
+#include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
+#include "shell/QelUserDefaultManager.h"
 #include "ui/layer/board/BoardLayerParts.h"
 #include "ui/sprite/FrameNames.h"
 
@@ -196,6 +198,10 @@ void BoardLayer::cbGemMoveAction(GemCellEx* a, GemCellEx* b) {
 
 void BoardLayer::exchangeGemAndReverseAction(GemCellEx* a, GemCellEx* b) {
     m_bUserSwapCombo = false;
+    // A soft knock tells the player the swap made no line.
+    if (QelUserDefaultManager::sharedQelUserDefaultManager()->soundEffectOn) {
+        engine::SimpleAudio::getInstance().playEffect(kSwapBackSound);
+    }
     const Vec2 posA = getGemPosition(a->m_nRow, a->m_nColumn);
     const Vec2 posB = getGemPosition(b->m_nRow, b->m_nColumn);
     gemMoveAndReverseAction(a, posB);
@@ -243,6 +249,8 @@ void BoardLayer::addCombo() {
 }
 
 void BoardLayer::removeCombo() {
+    // Gems leave and others fall: the move a shown hint pointed at may be gone, or its gems moved.
+    hideHint();
     m_bRemovingGem = true;
     const float delay = beforeExplosiveAction();
     engine::RefPtr<BoardLayer> self(this);

@@ -23,8 +23,10 @@ const char* const kDashes = "---------------------------------------------------
 constexpr float kRestStartPercent = 99.0f;    ///< the rest overlay starts almost full and runs down to 0
 const engine::Vec2 kBlinkPosition(40, 41);    ///< the blink's centre on prop 1's button
 const engine::Vec2 kParticlePosition(40, 42); ///< the glow of the mushroom prop (4) on its button
-const engine::Vec2 kCountPosition(76, 4);     ///< the held count's bottom-right corner on a button
-constexpr int kMushroomPropId = 4;            ///< the prop whose button glows
+// The held count's top-right corner on a button: at the top, away from the price beside the button's foot,
+// so that a count of 1 beside a price of 100 never reads as "1001".
+const engine::Vec2 kCountPosition(78, 82);
+constexpr int kMushroomPropId = 4; ///< the prop whose button glows
 
 } // namespace
 
@@ -61,7 +63,7 @@ void PropButton::setHeldCount(int n) {
     if (label == nullptr) {
         return;
     }
-    label->setAnchorPoint(engine::Vec2(1, 0));
+    label->setAnchorPoint(engine::Vec2(1, 1));
     label->setPosition(kCountPosition);
     addChild(label, 3, kTagHeldCount);
 }
