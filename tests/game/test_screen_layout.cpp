@@ -194,26 +194,6 @@ std::vector<std::string> layoutFaults(const std::string& screen, const std::vect
     return faults;
 }
 
-// A fault another piece of work is mending: kept in view, not failing the suite until it lands.
-struct Pending {
-    const char* screen;
-    const char* fault; ///< a part of the fault's line
-    const char* why;
-};
-const std::vector<Pending> kPending = {
-    {"fight", "sprite 'jmxscore.png'", "the fight's Score label is being laid out with the fight's look"},
-    {"fight", "sprite 'fwmn.png'", "the top bar's wave counter is being laid out with the fight's look"},
-};
-
-const Pending* pending(const std::string& screen, const std::string& fault) {
-    for (const Pending& p : kPending) {
-        if (screen == p.screen && fault.find(p.fault) != std::string::npos) {
-            return &p;
-        }
-    }
-    return nullptr;
-}
-
 // The box centre of the first node showing `frame` in a `nodes` list.
 bool centreOf(const json& list, const std::string& frame, float* x, float* y) {
     for (const json& n : list.at("nodes")) {
@@ -265,14 +245,7 @@ TEST_P(ScreenLayout, NothingThePlayerReadsOverlapsOrLeavesItsFrame) {
         ASSERT_EQ(second.status, 0) << second.errors;
         list = second.dumps.back();
     }
-    std::vector<std::string> failing;
-    for (const std::string& fault : layoutFaults(screen.name, readNodes(list))) {
-        if (const Pending* p = pending(screen.name, fault)) {
-            std::cout << "pending (" << p->why << "): " << fault << "\n";
-        } else {
-            failing.push_back(fault);
-        }
-    }
+    const std::vector<std::string> failing = layoutFaults(screen.name, readNodes(list));
     std::string text;
     for (const std::string& f : failing) {
         text += f + "\n";

@@ -476,9 +476,7 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
             c.stroke(pl.contours[0], 3, shade(plate, 0.4f), true);
             drawCaption(c, look.caption, W / 2, H / 2, W * 0.86f, H * 0.5f, colour, kInk);
         } else {
-            // right=N keeps the last N pixels clear, for a caption with a number placed just after it.
-            const float w = W - std::max(0.0f, std::min(W / 2, look.num("right", 0)));
-            drawCaption(c, look.caption, w / 2, H / 2, w * 0.94f, H * 0.62f, colour, kInk);
+            drawCaption(c, look.caption, W / 2, H / 2, W * 0.94f, H * 0.62f, colour, kInk);
         }
     } else if (p == "digit") {
         const Rgba colour = colourArg(look, 0, kWhite);
