@@ -36,7 +36,7 @@ public:
     // A picture packs only when two of it, with their borders, fit side by side and one above the other: a
     // larger one would leave most of its page empty (a page costs its full size once uploaded), so it stays
     // its own texture.
-    static constexpr int kAtlasPageSide = 2048;
+    static constexpr int kAtlasPageSide = 1024;
     static constexpr int kMaxPackedSide = kAtlasPageSide / 2 - 1;
     // Packs a texture into a page with room (a new page when none has); false when it is too big, is a
     // page, or is already packed (then it keeps drawing on its own).
