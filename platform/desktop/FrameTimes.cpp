@@ -4,7 +4,7 @@
 // the start of this frame's work (events, ticks, drawing) to its end, before any wait for the frame limiter;
 // main_cpu_ms: the CPU time the main thread spent from the start of the work to the present (the present
 // included). The first line's wall_ms is the start-up: from the start of the window to its first present.
-// The last line names the longest frame.
+// The last line names the longest frame and the real time (CLOCK_REALTIME) of the first present.
 #include "FrameTimes.h"
 
 #include <ctime>
@@ -63,6 +63,12 @@ void FrameTimeRecord::presented(unsigned long tick) {
     const double cpu = clockSeconds(CLOCK_THREAD_CPUTIME_ID);
     const double wall = now - m_lastPresent;
     ++m_frames;
+    if (m_frames == 1) {
+        // The real time of the first present, for a start-up figure measured from outside (the launch).
+        timespec real{};
+        clock_gettime(CLOCK_REALTIME, &real);
+        m_firstPresentReal = static_cast<double>(real.tv_sec) + static_cast<double>(real.tv_nsec) * 1e-9;
+    }
     if (wall > m_longestWall) {
         m_longestWall = wall;
         m_longestFrame = m_frames;
@@ -78,8 +84,8 @@ bool FrameTimeRecord::close() {
     if (m_file == nullptr) {
         return !m_failed;
     }
-    if (std::fprintf(m_file, "# %llu frames; longest %.3f ms (frame %llu)\n", m_frames, m_longestWall * 1e3,
-                     m_longestFrame) < 0) {
+    if (std::fprintf(m_file, "# %llu frames; longest %.3f ms (frame %llu); first present at %.6f s\n", m_frames,
+                     m_longestWall * 1e3, m_longestFrame, m_firstPresentReal) < 0) {
         m_failed = true;
     }
     if (std::fclose(m_file) != 0) {

@@ -35,6 +35,7 @@ private:
     double m_workWall = 0;    ///< wall seconds of the current frame's work (to workDone)
     double m_longestWall = 0;
     unsigned long long m_longestFrame = 0;
+    double m_firstPresentReal = 0; ///< CLOCK_REALTIME seconds of the first present
     bool m_failed = false;
 };
 
