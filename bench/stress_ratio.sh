@@ -1,48 +1,104 @@
 #!/bin/sh
 # Finds, on one Xvfb display in one run, the largest sprite count that holds 60 frames a second with vsync
-# off for gemwall's desktop host (`gemwall --scene stress N`) and for the SDL_Renderer peer on each SDL
-# backend (opengl, opengles2, software), then prints gemwall's count over each peer's.
+# off for gemwall's desktop host (`gemwall --scene stress N`), for the "limit" (bench/sdl_peer/limit_peer.cpp:
+# the cheapest renderer of the same scene on this machine's GL) and for the SDL_Renderer peer on each SDL
+# backend (opengl, opengles2, software); then prints gemwall's count over each other's.
+#
+# The searches run in lockstep: every step probes each program once (in an order that turns with the steps),
+# so a load on the machine that rises or falls during the run moves every figure alike instead of the last
+# program's alone.
+#
 # Usage: bench/stress_ratio.sh BUILD_DIR   (a Release build with the desktop host)
-# The peer samples its sheet nearest, as gemwall does for sprites shown one texel per pixel (all of the stress
-# scene's on a 960 x 640 window); PEER_SCALE=linear makes it filter bilinear instead.
+#   CPUS=10-13     pin every probe to these cores (taskset -c), which steadies the figures on a shared machine
+#   PEER_SCALE=linear   the SDL peer filters bilinear instead of nearest (gemwall samples nearest the sprites
+#                  it shows one texel per pixel, all of the stress scene's on a 960 x 640 window)
+# The peers are built into a temporary folder (nothing is written into the build tree); the display is the
+# first of :90-:99 that no X server holds.
 set -eu
-build=${1:?usage: stress_ratio.sh BUILD_DIR}
+build=$(cd "${1:?usage: stress_ratio.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 assets="$build/assets"
-peer="$build/stress_peer"
-c++ -O2 -std=c++17 "$here/sdl_peer/stress_peer.cpp" $(pkg-config --cflags --libs sdl2) -o "$peer"
+[ -x "$build/bin/gemwall" ] || { echo "stress_ratio: no $build/bin/gemwall" >&2; exit 2; }
 
-display=:$((90 + $$ % 9))
-Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-sleep 1
+work=$(mktemp -d "${TMPDIR:-/tmp}/stress-ratio-XXXXXX")
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+c++ -O2 -std=c++17 "$here/sdl_peer/stress_peer.cpp" $(pkg-config --cflags --libs sdl2) -o "$work/stress_peer"
+c++ -O2 -std=c++17 "$here/sdl_peer/limit_peer.cpp" $(pkg-config --cflags --libs sdl2 glesv2) -o "$work/limit_peer"
+
+# A display no server holds (neither its socket nor its lock file is there), and a server that stays up on it.
+display=""
+for n in 90 91 92 93 94 95 96 97 98 99; do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+        xvfb=$!
+        sleep 1
+        if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+            display=":$n"
+            break
+        fi
+        xvfb=""
+    fi
+done
+[ -n "$display" ] || { echo "stress_ratio: no free display among :90-:99" >&2; exit 2; }
 export DISPLAY="$display" vblank_mode=0
 
-now() { date +%s.%N; }
-# Frames a second of gemwall at N sprites: the time of 240 frames minus that of 60, so start-up drops out.
-gemwall_fps() {
-    t0=$(now); "$build/bin/gemwall" --quiet --assets "$assets" --unpaced --frames 60 --scene stress "$1" >/dev/null 2>&1; t1=$(now)
-    "$build/bin/gemwall" --quiet --assets "$assets" --unpaced --frames 240 --scene stress "$1" >/dev/null 2>&1; t2=$(now)
-    echo "$t0 $t1 $t2" | awk '{ d = ($3 - $2) - ($2 - $1); print (d > 0 ? 180 / d : 0) }'
-}
+pin=""
+if [ -n "${CPUS:-}" ]; then pin="taskset -c $CPUS"; fi
 scale=${PEER_SCALE:-nearest}
-peer_fps() { "$peer" "$assets" "$1" "$2" 1.5 "$scale" | awk '/^fps/ { print $2 }'; }
 
-# Largest N (to within 5 %) whose rate stays at 60 or more; $@ is the command printing the rate for N.
-largest() {
-    lo=100; hi=40000
-    while [ $((hi - lo)) -gt $((lo / 20 + 1)) ]; do
-        mid=$(((lo + hi) / 2))
-        fps=$("$@" "$mid")
-        if awk "BEGIN { exit !(${fps:-0} >= 60) }"; then lo=$mid; else hi=$mid; fi
-    done
-    echo "$lo"
+# Frames a second of one program at N sprites (0 when it fails).
+# gemwall: its frame-time record of 150 unpaced frames, over the last 120 (start-up and warm-up drop out).
+fps_gemwall() {
+    $pin "$build/bin/gemwall" --quiet --assets "$assets" --unpaced --frames 150 \
+        --frame-times "$work/frames.txt" --scene stress "$1" >/dev/null 2>&1 || { echo 0; return; }
+    awk '!/^#/ && $1 > 30 { ms += $3; n++ } END { print (ms > 0 ? n * 1000 / ms : 0) }' "$work/frames.txt"
+}
+fps_limit() { $pin "$work/limit_peer" "$assets" "$1" 1.5 2>/dev/null | awk '/^fps/ { print $2 }'; }
+fps_sdl() { $pin "$work/stress_peer" "$assets" "$2" "$1" 1.5 "$scale" 2>/dev/null | awk '/^fps/ { print $2 }'; }
+
+names="gemwall limit opengl opengles2 software"
+probe() { # NAME N
+    case "$1" in
+    gemwall) fps_gemwall "$2" ;;
+    limit) fps_limit "$2" ;;
+    *) fps_sdl "$2" "$1" ;;
+    esac
 }
 
-g=$(largest gemwall_fps)
+# Each program's search: the largest N in 100-16000 (to within 5 %) whose rate stays at 60 or more, kept as
+# lo_NAME and hi_NAME.
+for p in $names; do eval "lo_$p=100 hi_$p=16000"; done
+searching() { eval "l=\$lo_$1 h=\$hi_$1"; [ $((h - l)) -gt $((l / 20 + 1)) ]; }
+step=0
+while :; do
+    pending=""
+    for p in $names; do if searching "$p"; then pending="$pending $p"; fi; done
+    [ -n "$pending" ] || break
+    step=$((step + 1))
+    # The order turns with the step, so no program is always probed first (or last) in a step.
+    order=$(echo $pending | awk -v s="$step" '{ k = s % NF; for (i = 0; i < NF; i++) printf "%s ", $((i + k) % NF + 1) }')
+    line="step $step:"
+    for p in $order; do
+        eval "l=\$lo_$p h=\$hi_$p"
+        mid=$(((l + h) / 2))
+        fps=$(probe "$p" "$mid")
+        if awk "BEGIN { exit !(${fps:-0} >= 60) }"; then eval "lo_$p=$mid"; else eval "hi_$p=$mid"; fi
+        line="$line $p $mid=${fps:-0}"
+    done
+    echo "$line"
+done
+
+eval "g=\$lo_gemwall"
 echo "gemwall: $g sprites at 60 fps"
-for driver in opengl opengles2 software; do
-    p=$(largest peer_fps "$driver")
-    echo "peer $driver ($scale): $p sprites at 60 fps; ratio $(awk "BEGIN { printf \"%.2f\", $g / $p }")"
+for p in limit opengl opengles2 software; do
+    eval "c=\$lo_$p"
+    what="peer $p ($scale)"
+    if [ "$p" = limit ]; then what="limit"; fi
+    echo "$what: $c sprites at 60 fps; gemwall / $p $(awk "BEGIN { printf \"%.2f\", $g / $c }")"
 done

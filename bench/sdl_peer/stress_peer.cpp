@@ -10,56 +10,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
-
-struct Frame {
-    SDL_Rect rect;    ///< in the sheet, top-left origin
-    bool rotated;     ///< stored turned 90 degrees clockwise
-    float offX, offY; ///< trimmed centre minus untrimmed centre, y up
-};
-
-// The "<kind>_move (<n>).png" frames of the descriptor, one cycle per kind in descriptor order.
-std::vector<std::vector<Frame>> readCycles(const std::string& plist) {
-    std::ifstream in(plist);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    std::vector<std::string> kinds;
-    std::vector<std::vector<Frame>> cycles;
-    size_t at = 0;
-    while ((at = text.find("_move (", at)) != std::string::npos) {
-        const size_t open = text.rfind("<key>", at) + 5;
-        const std::string kind = text.substr(open, at - open);
-        const size_t f = text.find("<key>frame</key>", at);
-        const size_t s = text.find("<string>", f) + 8;
-        Frame frame{};
-        std::sscanf(text.c_str() + s, "{{%d,%d},{%d,%d}}", &frame.rect.x, &frame.rect.y, &frame.rect.w,
-                    &frame.rect.h);
-        const size_t o = text.find("<string>", text.find("<key>offset</key>", at)) + 8;
-        std::sscanf(text.c_str() + o, "{%f,%f}", &frame.offX, &frame.offY);
-        const size_t r = text.find("<key>rotated</key>", at);
-        frame.rotated = text.compare(text.find('<', r + 18), 6, "<true/") == 0;
-        size_t index = 0;
-        while (index < kinds.size() && kinds[index] != kind) {
-            ++index;
-        }
-        if (index == kinds.size()) {
-            kinds.push_back(kind);
-            cycles.emplace_back();
-        }
-        cycles[index].push_back(frame);
-        at = s;
-    }
-    return cycles;
-}
-
-} // namespace
+#include "walk_cycles.h"
 
 int main(int argc, char** argv) {
     const std::string scale = argc == 6 ? argv[5] : "nearest";
@@ -70,7 +24,7 @@ int main(int argc, char** argv) {
     const std::string assets = argv[1];
     const long count = std::strtol(argv[3], nullptr, 10);
     const double seconds = std::strtod(argv[4], nullptr);
-    const std::vector<std::vector<Frame>> cycles = readCycles(assets + "/jmmonsters.plist");
+    const std::vector<std::vector<peer::Frame>> cycles = peer::readCycles(assets + "/jmmonsters.plist");
     if (cycles.empty() || count < 1) {
         std::fprintf(stderr, "no walk cycles in %s/jmmonsters.plist\n", assets.c_str());
         return 1;
@@ -127,8 +81,8 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(renderer, 30, 60, 40, 255);
         SDL_RenderClear(renderer);
         for (const Walker& wk : walkers) {
-            const std::vector<Frame>& cycle = cycles[wk.kind];
-            const Frame& f = cycle[static_cast<size_t>(t / wk.frameTime) % cycle.size()];
+            const std::vector<peer::Frame>& cycle = cycles[wk.kind];
+            const peer::Frame& f = cycle[static_cast<size_t>(t / wk.frameTime) % cycle.size()];
             // Walk 80 points left over one stride, then back.
             const double phase = std::fmod(t, 2.0 * wk.stride);
             const float dx = phase < wk.stride

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include <GLES2/gl2.h>
 
@@ -197,6 +198,12 @@ GLES2Backend::GLES2Backend() {
     glGetIntegerv(GL_DEPTH_BITS, &depthBits);
     m_depthBits = depthBits;
     m_occlusion = depthBits >= 16;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer != nullptr) {
+        const std::string name(renderer);
+        m_softwareRasteriser =
+            name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    }
 
     Texture2D::setGpuListener(this);
 }
@@ -282,6 +289,27 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
         texture->dropDecodedPixels();
     }
     return texture->m_glName;
+}
+
+bool GLES2Backend::uploadDecodedAhead() {
+    if (!isReady()) {
+        return false;
+    }
+    Texture2D* decoded = Texture2D::nextDecodedAhead();
+    if (decoded == nullptr) {
+        return false;
+    }
+    Texture2D* target = decoded->batchTexture();
+    if (target->isReadyToUpload()) {
+        glActiveTexture(GL_TEXTURE0);
+        bindTexture(target);
+    } else {
+        // A page waits for the last of its new pictures (its upload would otherwise decode the others here);
+        // this one keeps its pixels meanwhile, so the worker, which starts nothing while they are its, goes
+        // on.
+        decoded->getPixels();
+    }
+    return true;
 }
 
 void GLES2Backend::uploadPage(Texture2D* page, bool fresh) {

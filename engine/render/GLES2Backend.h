@@ -33,9 +33,19 @@ public:
     void setOcclusion(bool on) { m_occlusion = on && m_depthBits >= 16; }
     bool occlusion() const { return m_occlusion; }
 
+    // Whether the GL draws on the CPU (Mesa's llvmpipe or softpipe): triangle set-up then runs in series
+    // with filling pixels, so a few larger quads beat many trimmed ones (see Sprite::setOneBoxPerPicture).
+    bool isSoftwareRasteriser() const { return m_softwareRasteriser; }
+
     void render(const DrawList& list, const Size& designSize) override;
     size_t lastDrawCalls() const override { return m_lastDrawCalls; }
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override; // RGBA, top row first
+
+    // Uploads one texture a worker has decoded ahead (Texture2D::nextDecodedAhead), or the atlas page it is
+    // packed in once all the page's new pictures are decoded, before a frame draws it: the host calls this
+    // once a frame, so a new screen's sheets go up one a frame instead of all in the frame that first shows
+    // them. False when there was nothing to take.
+    bool uploadDecodedAhead();
 
     // Called from a texture's destructor: frees its uploaded copy.
     void textureDestroyed(Texture2D* texture) override;
@@ -74,6 +84,7 @@ private:
     unsigned m_depthBuffer = 0;                ///< streamed depths of the frame's vertices
     int m_depthBits = 0;                       ///< of the framebuffer's depth buffer (0: none)
     bool m_occlusion = false;                  ///< opaque cores go first (needs a depth buffer)
+    bool m_softwareRasteriser = false;         ///< GL_RENDERER names a CPU rasteriser
 };
 
 } // namespace engine

@@ -50,6 +50,15 @@ bool readColor(const PlistValue& dict, const char* key, Color4F& out, std::strin
     return true;
 }
 
+// A channel of 0..1 (every particle colour is clamped so) as a byte, rounded half up: what lround gives on
+// these values, without its call and its checks for the cases that cannot arise here.
+uint8_t toByte(float v) {
+    const float scaled = v * 255;
+    const auto whole = static_cast<int>(scaled);
+    // scaled - whole is exact (both are below 256), so the half is found exactly as lround finds it.
+    return static_cast<uint8_t>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
+
 Color4F randomColor(const Color4F& base, const Color4F& var) {
     return Color4F(clamp01(base.r + var.r * spread()), clamp01(base.g + var.g * spread()),
                    clamp01(base.b + var.b * spread()), clamp01(base.a + var.a * spread()));
@@ -279,10 +288,8 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform& nodeToWorld) {
         const float half = p.size / 2;
         const Vec2 corners[4] = {centre + Vec2(-half, -half), centre + Vec2(half, -half),
                                  centre + Vec2(-half, half), centre + Vec2(half, half)};
-        const Color4B color(static_cast<uint8_t>(std::lround(p.color.r * 255)),
-                            static_cast<uint8_t>(std::lround(p.color.g * 255)),
-                            static_cast<uint8_t>(std::lround(p.color.b * 255)),
-                            static_cast<uint8_t>(std::lround(p.color.a * opacity * 255)));
+        const Color4B color(toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
+                            toByte(p.color.a * opacity));
         list.addQuad(m_texture.get(), blend, nodeToWorld, corners, kWholeTextureUvs, color);
     }
 }

@@ -21,7 +21,17 @@ template <class Init> Sprite* createSprite(Init init) {
     return nullptr;
 }
 
+bool g_oneBoxPerPicture = false; // trimmed pictures draw as one box, not as their strips
+
 } // namespace
+
+void Sprite::setOneBoxPerPicture(bool on) {
+    g_oneBoxPerPicture = on;
+}
+
+bool Sprite::isOneBoxPerPicture() {
+    return g_oneBoxPerPicture;
+}
 
 Vec2 SpritePicture::uvAt(const Vec2& point) const {
     const float w = rect.size.width;
@@ -315,11 +325,12 @@ void Sprite::drawStrips(DrawList& list, const AffineTransform& nodeToWorld, cons
         add(strips.box);
         return;
     }
-    if (strips.strips.empty()) {
-        add(strips.box); // the whole picture
-    }
-    for (const PictureStrips::Strip& s : strips.strips) {
-        add(s);
+    if (strips.strips.empty() || g_oneBoxPerPicture) {
+        add(strips.box); // the whole picture, or the box round its strips (they lie inside it)
+    } else {
+        for (const PictureStrips::Strip& s : strips.strips) {
+            add(s);
+        }
     }
     // The opaque core hides what lies below only under straight alpha and a fully opaque colour.
     if (strips.core.w > 0 && blend == BlendMode::Alpha && color.a == 255) {

@@ -74,6 +74,12 @@ public:
 
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
+    // Where setting up a triangle costs more than the pixels a strip spares (a software rasteriser, see
+    // GLES2Backend::isSoftwareRasteriser), every trimmed picture is drawn as the one box round its strips,
+    // with its opaque core still marked: the same pixels from fewer quads. Off by default.
+    static void setOneBoxPerPicture(bool on);
+    static bool isOneBoxPerPicture();
+
 protected:
     // Draws the picture as its strips (see PictureStrips): each is the matching part of the whole quad, in
     // position and texture coordinates, so the same pixels are drawn.

@@ -6,12 +6,17 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/render/DecodeAhead.h"
 #include "engine/render/Image.h"
 
 namespace engine {
 
 namespace {
 TextureGpuListener* g_gpuListener = nullptr; // the backend holding uploaded copies, if any
+bool g_decodeAhead = false;                  // image bytes go to the decode workers at once
+// Textures with a worker's decode not yet handed to a backend, oldest first (main thread only; a texture
+// leaves the list when destroyed).
+std::vector<Texture2D*> g_decodingAhead;
 
 // Pictures narrower or lower than this keep one quad: bands of a few rows save less than their vertices cost.
 constexpr int kMinStripSide = 16;
@@ -42,6 +47,7 @@ struct ShownMask {
 TextureGpuListener::~TextureGpuListener() = default;
 
 Texture2D::~Texture2D() {
+    forgetDecodeAhead();
     leavePage();
     if (m_glName != 0 && g_gpuListener != nullptr) {
         g_gpuListener->textureDestroyed(this);
@@ -195,6 +201,7 @@ bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes, bool allowJpeg)
     }
     leavePage();
     forgetStrips();
+    forgetDecodeAhead();
     m_encoded = std::move(bytes);
     m_allowJpeg = allowJpeg;
     m_pixels.clear();
@@ -202,7 +209,77 @@ bool Texture2D::initWithEncodedImage(std::vector<uint8_t> bytes, bool allowJpeg)
     m_height = h;
     m_premultiplied = false;
     ++m_revision;
+    if (g_decodeAhead) {
+        startDecodeAhead();
+    }
     return true;
+}
+
+void Texture2D::setDecodeAhead(bool on) {
+    g_decodeAhead = on;
+}
+
+bool Texture2D::isDecodingAhead() {
+    return g_decodeAhead;
+}
+
+void Texture2D::startDecodeAhead() {
+    m_ahead = std::make_shared<DecodeJob>(m_encoded, m_allowJpeg);
+    DecodeWorkers::getInstance().submit(m_ahead);
+    g_decodingAhead.push_back(this);
+}
+
+void Texture2D::forgetDecodeAhead() {
+    if (!m_ahead) {
+        return;
+    }
+    m_ahead.reset(); // a worker that has not started it skips it
+    g_decodingAhead.erase(std::remove(g_decodingAhead.begin(), g_decodingAhead.end(), this),
+                          g_decodingAhead.end());
+}
+
+bool Texture2D::takeDecodedAhead() const {
+    if (!m_ahead) {
+        return false;
+    }
+    std::vector<uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    if (!m_ahead->take(rgba, w, h) || w != m_width || h != m_height) {
+        const_cast<Texture2D*>(this)->forgetDecodeAhead();
+        return false; // decoded (or left undecoded) the usual way, with its log line when damaged
+    }
+    m_pixels = std::move(rgba);
+    if (m_reach.empty()) {
+        // The worker found the masks as well: the upload's drop of the pixels need not pass over them again.
+        m_ahead->takeMasks(m_reach, m_opaque, m_reachWords);
+    }
+    const_cast<Texture2D*>(this)->forgetDecodeAhead();
+    return true;
+}
+
+bool Texture2D::hasPixelsAtHand() const {
+    return !m_pixels.empty() || m_encoded.empty() || (m_ahead && m_ahead->isDone());
+}
+
+Texture2D* Texture2D::nextDecodedAhead() {
+    for (auto it = g_decodingAhead.begin(); it != g_decodingAhead.end(); ++it) {
+        Texture2D* texture = *it;
+        if (texture->m_ahead->isDone()) {
+            g_decodingAhead.erase(it); // handed out once; the job stays until its pixels are taken
+            return texture;
+        }
+    }
+    return nullptr;
+}
+
+bool Texture2D::isReadyToUpload() const {
+    if (!m_isPage) {
+        return hasPixelsAtHand();
+    }
+    return std::all_of(m_packed.begin(), m_packed.end(), [](const PackedPicture& entry) {
+        return entry.uploaded || entry.texture->hasPixelsAtHand();
+    });
 }
 
 const std::vector<uint8_t>& Texture2D::getPixels() const {
@@ -210,7 +287,7 @@ const std::vector<uint8_t>& Texture2D::getPixels() const {
         composePage();
         return m_pixels;
     }
-    if (m_pixels.empty() && !m_encoded.empty()) {
+    if (m_pixels.empty() && !m_encoded.empty() && !takeDecodedAhead()) {
         decodeKeptImage();
     }
     return m_pixels;
@@ -265,6 +342,7 @@ bool Texture2D::updatePixels(std::vector<uint8_t> rgba, int width, int height) {
         }
     }
     forgetStrips();
+    forgetDecodeAhead();
     m_pixels = std::move(rgba);
     m_encoded.clear();
     m_width = width;
@@ -283,22 +361,25 @@ void Texture2D::forgetStrips() {
 }
 
 void Texture2D::buildReachMask() const {
-    const int w = m_width;
-    const int h = m_height;
-    if (w <= 0 || h <= 0 || m_pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+    findPixelMasks(m_pixels, m_width, m_height, m_premultiplied, m_reach, m_opaque, m_reachWords);
+}
+
+void Texture2D::findPixelMasks(const std::vector<uint8_t>& pixels, int w, int h, bool premultiplied,
+                               std::vector<uint64_t>& reach, std::vector<uint64_t>& opaque, size_t& words) {
+    if (w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
         return;
     }
-    const size_t words = (static_cast<size_t>(w) + 63) / 64;
+    words = (static_cast<size_t>(w) + 63) / 64;
     const auto rows = static_cast<size_t>(h);
     // The visible pixels, and the fully opaque ones.
     std::vector<uint64_t> visible(words * rows, 0);
-    m_opaque.assign(words * rows, 0);
-    const uint8_t* p = m_pixels.data();
+    opaque.assign(words * rows, 0);
+    const uint8_t* p = pixels.data();
     for (size_t y = 0; y < rows; ++y) {
         uint64_t* row = visible.data() + y * words;
-        uint64_t* opaqueRow = m_opaque.data() + y * words;
+        uint64_t* opaqueRow = opaque.data() + y * words;
         for (size_t x = 0; x < static_cast<size_t>(w); ++x, p += 4) {
-            if (p[3] != 0 || (m_premultiplied && (p[0] | p[1] | p[2]) != 0)) {
+            if (p[3] != 0 || (premultiplied && (p[0] | p[1] | p[2]) != 0)) {
                 row[x / 64] |= uint64_t{1} << (x % 64);
             }
             if (p[3] == 255) {
@@ -325,9 +406,9 @@ void Texture2D::buildReachMask() const {
         out[words - 1] &= lastWordBits;
     }
     // ...then up and down: bilinear filtering at a sample reaches the texels within one pixel of it.
-    m_reach.assign(words * rows, 0);
+    reach.assign(words * rows, 0);
     for (size_t y = 0; y < rows; ++y) {
-        uint64_t* out = m_reach.data() + y * words;
+        uint64_t* out = reach.data() + y * words;
         for (size_t i = 0; i < words; ++i) {
             uint64_t v = across[y * words + i];
             if (y > 0) {
@@ -339,7 +420,6 @@ void Texture2D::buildReachMask() const {
             out[i] = v;
         }
     }
-    m_reachWords = words;
 }
 
 std::shared_ptr<const PictureStrips> Texture2D::pictureStrips(const Rect& rect, bool rotated) const {

@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class DecodeJob;
 class Texture2D;
 
 // The parts of a picture cut from a texture that hold every pixel it can show: horizontal bands of the
@@ -73,6 +74,25 @@ public:
     const std::string& getPath() const { return m_path; }
     void setPath(const std::string& path) { m_path = path; }
 
+    // ---- Decoding ahead ----
+    // While on (off by default; the window turns it on), every texture made from image bytes hands them to
+    // a worker thread at once (see DecodeAhead.h): its first upload then finds the pixels decoded. Nothing
+    // else changes: the pixels are the same, a damaged picture still decodes (and logs) on the main thread
+    // when first asked for, and runs that never turn it on (headless) never start a thread.
+    static void setDecodeAhead(bool on);
+    static bool isDecodingAhead();
+    // The oldest texture whose pixels a worker has decoded and that no backend has taken since (null when
+    // none), for a backend to upload it before any frame draws it. Each is handed out once.
+    static Texture2D* nextDecodedAhead();
+    // Whether an upload of this texture (of every picture of a page not uploaded yet) finds all its pixels
+    // decoded, in memory or done by a worker, so that it does not wait or decode.
+    bool isReadyToUpload() const;
+
+    // One bit a pixel, rows of `words` 64-bit words: where filtering can reach a visible pixel (reach) and
+    // where the pixel is fully opaque (opaque). Left as they are when the sizes do not match the pixels.
+    static void findPixelMasks(const std::vector<uint8_t>& pixels, int w, int h, bool premultiplied,
+                               std::vector<uint64_t>& reach, std::vector<uint64_t>& opaque, size_t& words);
+
     // The backend that uploads textures registers here (one at a time).
     static void setGpuListener(TextureGpuListener* listener);
     static TextureGpuListener* getGpuListener();
@@ -125,7 +145,11 @@ private:
     };
 
     void decodeKeptImage() const;
-    void composePage() const; // copies pictures not yet copied into the page's pixels
+    void startDecodeAhead(); // with decoding ahead on: the kept bytes go to a worker
+    void forgetDecodeAhead();
+    bool takeDecodedAhead() const; // the worker's pixels into m_pixels; false when there are none to take
+    bool hasPixelsAtHand() const;  // in memory, or decoded by a worker
+    void composePage() const;      // copies pictures not yet copied into the page's pixels
     void copyIntoPage(const Texture2D& picture) const;
     void leavePage();                              // a packed texture whose pixels change stands alone again
     void pictureChanged(const Texture2D* picture); // on the page: copy that picture again
@@ -136,12 +160,13 @@ private:
 
     mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
     mutable std::vector<uint8_t> m_encoded; ///< image bytes the pixels decode from (empty for made pixels)
-    int m_width = 0;                        ///< pixels across
-    int m_height = 0;                       ///< pixels down
-    bool m_allowJpeg = false;               ///< m_encoded may be a JPEG
-    bool m_premultiplied = false;           ///< colour channels already multiplied by alpha
-    unsigned m_revision = 1;                ///< changes with every new set of pixels
-    std::string m_path;                     ///< resolved file path, empty for textures made in memory
+    mutable std::shared_ptr<DecodeJob> m_ahead; ///< the worker's decode of m_encoded, until taken
+    int m_width = 0;                            ///< pixels across
+    int m_height = 0;                           ///< pixels down
+    bool m_allowJpeg = false;                   ///< m_encoded may be a JPEG
+    bool m_premultiplied = false;               ///< colour channels already multiplied by alpha
+    unsigned m_revision = 1;                    ///< changes with every new set of pixels
+    std::string m_path;                         ///< resolved file path, empty for textures made in memory
 
     bool m_isPage = false;                       ///< an atlas page (pixels made from its pictures)
     mutable std::vector<PackedPicture> m_packed; ///< on a page: the pictures packed into it

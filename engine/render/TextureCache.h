@@ -33,8 +33,11 @@ public:
     // Atlas packing: images of at most kMaxPackedSide pixels a side (and textures handed to packIntoAtlas)
     // share kAtlasPageSide-square pages, so quads of different small pictures draw in one call. Packing
     // reads only the header's size; the pages' pixels are put together when a backend uploads them.
-    static constexpr int kAtlasPageSide = 4096;
-    static constexpr int kMaxPackedSide = 2048;
+    // A picture packs only when two of it, with their borders, fit side by side and one above the other: a
+    // larger one would leave most of its page empty (a page costs its full size once uploaded), so it stays
+    // its own texture.
+    static constexpr int kAtlasPageSide = 1024;
+    static constexpr int kMaxPackedSide = kAtlasPageSide / 2 - 1;
     // Packs a texture into a page with room (a new page when none has); false when it is too big, is a
     // page, or is already packed (then it keeps drawing on its own).
     bool packIntoAtlas(Texture2D* texture);

@@ -24,11 +24,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "FrameTimes.h"
 #include "WindowIcon.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
@@ -37,6 +39,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/render/GLES2Backend.h"
 #include "engine/render/SkipUnchangedBackend.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/FramePacer.h"
@@ -168,6 +171,12 @@ bool hasDisplay() {
 }
 
 int runDesktop(const DesktopOptions& options) {
+#ifdef __GLIBC__
+    // Decoded pictures (megabytes each) are freed once uploaded. A fixed threshold keeps every such buffer in
+    // its own mapping, given back to the system when freed; glibc's sliding one would move later ones into
+    // the heap, which keeps what it once held.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::ofstream recording;
     if (!options.recordPath.empty()) {
         const std::string store = options.storePath.empty() ? defaultStorePath() : options.storePath;
@@ -181,6 +190,11 @@ int runDesktop(const DesktopOptions& options) {
             std::fprintf(stderr, "gemwall: cannot write the recording '%s'\n", options.recordPath.c_str());
             return 2;
         }
+    }
+    FrameTimeRecord frameTimes;
+    if (!options.frameTimesPath.empty() && !frameTimes.open(options.frameTimesPath)) {
+        std::fprintf(stderr, "gemwall: cannot write the frame times '%s'\n", options.frameTimesPath.c_str());
+        return 2;
     }
     if (!startVideo()) {
         std::fprintf(stderr,
@@ -230,6 +244,8 @@ int runDesktop(const DesktopOptions& options) {
     setup.headless = false;
     registerEngineHooks();
     registerGameHooks();
+    // Pictures decode on worker threads from the moment they are loaded, and go up one a frame (below).
+    engine::Texture2D::setDecodeAhead(true);
     setupEngine(setup);
     engine::setMessageBoxHandler([window](const std::string& message, const std::string& title) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), window);
@@ -253,6 +269,8 @@ int runDesktop(const DesktopOptions& options) {
     }
 
     auto backend = std::make_unique<engine::GLES2Backend>();
+    // On a CPU rasteriser trimmed pictures draw as one box each (the same pixels from fewer triangles).
+    engine::Sprite::setOneBoxPerPicture(backend->isSoftwareRasteriser());
     // A frame that would draw what the window already shows is neither drawn nor presented, so a still
     // screen costs next to nothing. Unpaced runs (benchmarks) draw and present every frame.
     engine::SkipUnchangedBackend unchanged(*backend);
@@ -317,6 +335,7 @@ int runDesktop(const DesktopOptions& options) {
     bool inBackground = false;
     bool resync = false; // forget the time owed (back from the background)
     while (!director.hasEnded()) {
+        frameTimes.frameBegins();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -399,10 +418,12 @@ int runDesktop(const DesktopOptions& options) {
         const int due = options.unpaced ? 1 : ticks.advance(now - last);
         last = now;
         director.runTicks(due, static_cast<float>(kTickSeconds));
+        backend->uploadDecodedAhead();
         if (options.quitAfterFrames >= 0 &&
             static_cast<long long>(director.getFrameCount()) >= options.quitAfterFrames) {
             director.end();
         }
+        frameTimes.workDone();
         // A skipped frame presents nothing, so nothing waits for the display: the limiter paces it.
         const bool still = !options.unpaced && unchanged.skippedLast();
         if (still || (!options.unpaced && vsyncWatch.needsLimiter())) {
@@ -422,6 +443,7 @@ int runDesktop(const DesktopOptions& options) {
             continue;
         }
         SDL_GL_SwapWindow(window);
+        frameTimes.presented(director.getFrameCount());
         ++presents;
         vsyncWatch.presented(steadySeconds());
     }
@@ -430,6 +452,9 @@ int runDesktop(const DesktopOptions& options) {
                 presents, stillFrames, director.getFrameCount(), ticks.getDroppedTicks(),
                 steadySeconds() - started);
 
+    if (!frameTimes.close()) {
+        std::fprintf(stderr, "gemwall: the frame times could not be written whole\n");
+    }
     if (recorder) {
         recorder->finish(director.getFrameCount());
         if (recorder->failed()) {

@@ -12,8 +12,9 @@ struct DesktopOptions {
     std::vector<std::string> scene; ///< start scene and its arguments; empty runs the game from launch
     long long quitAfterFrames = -1; ///< close by itself after this many game ticks (smoke tests); -1 never
     bool stretch = false;           ///< stretch the design area over the window (the phone's policy)
-    bool unpaced = false;   ///< benchmarks: no vsync and no limiter, one game tick per presented frame
-    std::string recordPath; ///< "" records nothing; else the game is written there as a script
+    bool unpaced = false;       ///< benchmarks: no vsync and no limiter, one game tick per presented frame
+    std::string recordPath;     ///< "" records nothing; else the game is written there as a script
+    std::string frameTimesPath; ///< "" records nothing; else one line a presented frame (FrameTimes.h)
 };
 
 // Whether a display is named (DISPLAY or WAYLAND_DISPLAY). runDesktop then opens the window there, waiting a

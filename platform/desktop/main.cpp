@@ -34,6 +34,8 @@ void printHelp() {
         "  --frames N            close the window by itself after N game ticks of 1/60 s (smoke tests)\n"
         "  --stretch             stretch the picture over the window instead of keeping its shape\n"
         "  --record FILE         write the game played in the window to FILE as a script that replays it\n"
+        "  --frame-times FILE    write one line a presented frame to FILE: wall and main-thread "
+        "milliseconds\n"
         "  --unpaced             benchmarks: no vsync or frame limit, one game tick per drawn frame\n"
         "  --verbose             also write every log line of the game to standard error\n"
         "  --quiet               write no log line to standard error (the default)\n"
@@ -91,6 +93,12 @@ int main(int argc, char** argv) {
                 return usageError("--record needs a file");
             }
             desktop.recordPath = v;
+        } else if (arg == "--frame-times") {
+            const char* v = value("file");
+            if (!v) {
+                return usageError("--frame-times needs a file");
+            }
+            desktop.frameTimesPath = v;
         } else if (arg == "--store") {
             const char* v = value("file");
             if (!v) {

@@ -249,6 +249,20 @@ RefPtr<Sprite> fixtureSprite(const PlacedPicture& placed, const DrawCase& c) {
     return sprite;
 }
 
+// The quad lies at the node-space corners `expected` and carries there the texture coordinates the whole
+// picture's quad has at those points.
+void expectPartOfWhole(const Quad& q, const SpritePicture& whole, const Vec2 (&expected)[4],
+                       const std::string& what) {
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(what + " corner " + std::to_string(k));
+        EXPECT_NEAR(q.corners[k].x, expected[k].x, 1e-4);
+        EXPECT_NEAR(q.corners[k].y, expected[k].y, 1e-4);
+        const Vec2 uv = whole.uvAt(expected[k]);
+        EXPECT_NEAR(q.corners[k].u, uv.x, 1e-6);
+        EXPECT_NEAR(q.corners[k].v, uv.y, 1e-6);
+    }
+}
+
 } // namespace
 
 class StripQuads : public ::testing::TestWithParam<DrawCase> {};
@@ -274,15 +288,7 @@ TEST_P(StripQuads, AreThePartsOfTheWholeQuadUnderTheStrips) {
                                      : whole.rect.getMaxY() - static_cast<float>(s.y + s.h);
         const Vec2 expected[4] = {Vec2(left, bottom), Vec2(left + s.w, bottom), Vec2(left, bottom + s.h),
                                   Vec2(left + s.w, bottom + s.h)};
-        const Quad& q = list.items()[i].quad;
-        for (int k = 0; k < 4; ++k) {
-            SCOPED_TRACE("strip " + std::to_string(i) + " corner " + std::to_string(k));
-            EXPECT_NEAR(q.corners[k].x, expected[k].x, 1e-4);
-            EXPECT_NEAR(q.corners[k].y, expected[k].y, 1e-4);
-            const Vec2 uv = whole.uvAt(expected[k]);
-            EXPECT_NEAR(q.corners[k].u, uv.x, 1e-6);
-            EXPECT_NEAR(q.corners[k].v, uv.y, 1e-6);
-        }
+        expectPartOfWhole(list.items()[i].quad, whole, expected, "strip " + std::to_string(i));
     }
 }
 
@@ -312,6 +318,26 @@ TEST_P(StripQuads, UnderATurnedTransformAreOneQuadRoundThemAll) {
     EXPECT_NEAR(q.corners[0].v, uv.y, 1e-6);
 }
 
+// With one box per picture (a software rasteriser), an upright sprite draws the same one quad round its
+// strips as a turned one does, in every storage and flip.
+TEST_P(StripQuads, WithOneBoxPerPictureAreOneQuadRoundThemAll) {
+    const DrawCase& c = GetParam();
+    const PlacedPicture placed = placeFixture(c.rotated);
+    const RefPtr<Sprite> sprite = fixtureSprite(placed, c);
+    SpritePicture whole;
+    ASSERT_TRUE(sprite->getPicture(whole));
+    DrawList list;
+    Sprite::setOneBoxPerPicture(true);
+    sprite->draw(list, AffineTransform::identity());
+    Sprite::setOneBoxPerPicture(false);
+    ASSERT_EQ(list.items().size(), 1u);
+    const float bottom = c.flipY ? whole.rect.getMinY() + 1 : whole.rect.getMinY();
+    const float top = c.flipY ? whole.rect.getMaxY() : whole.rect.getMaxY() - 1;
+    const Vec2 expected[4] = {Vec2(whole.rect.getMinX(), bottom), Vec2(whole.rect.getMaxX(), bottom),
+                              Vec2(whole.rect.getMinX(), top), Vec2(whole.rect.getMaxX(), top)};
+    expectPartOfWhole(list.items()[0].quad, whole, expected, "box");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, StripQuads, ::testing::ValuesIn(kDrawCases), test_support::CaseName());
 
 // The strips draw the very pixels of the whole quad: magnified, between pixel centres, linearly filtered,
@@ -321,9 +347,9 @@ TEST(StripPixels, MatchTheWholeQuadOnTheGlesBackend) {
     if (!context.create(240, 160)) {
         GTEST_SKIP() << "no headless EGL context on this machine";
     }
-    std::vector<uint8_t> strippedPixels, wholePixels;
+    std::vector<uint8_t> strippedPixels, wholePixels, boxedPixels;
     size_t strippedCalls = 0, wholeCalls = 0;
-    size_t strippedItems = 0, wholeItems = 0;
+    size_t strippedItems = 0, wholeItems = 0, boxedItems = 0;
     {
         GLES2Backend backend;
         ASSERT_TRUE(backend.isReady());
@@ -364,6 +390,12 @@ TEST(StripPixels, MatchTheWholeQuadOnTheGlesBackend) {
         ASSERT_TRUE(backend.readPixels(strippedPixels, w, h));
         strippedCalls = backend.lastDrawCalls();
         strippedItems = stripped.items().size();
+        Sprite::setOneBoxPerPicture(true);
+        const DrawList boxed = frame(true);
+        Sprite::setOneBoxPerPicture(false);
+        backend.render(boxed, Size(960, 640));
+        ASSERT_TRUE(backend.readPixels(boxedPixels, w, h));
+        boxedItems = boxed.items().size();
         const DrawList whole = frame(false);
         backend.render(whole, Size(960, 640));
         ASSERT_TRUE(backend.readPixels(wholePixels, w, h));
@@ -373,18 +405,23 @@ TEST(StripPixels, MatchTheWholeQuadOnTheGlesBackend) {
     context.destroy();
     EXPECT_EQ(strippedItems, 1 + 5 * kFixtureStrips.size());
     EXPECT_EQ(wholeItems, 1u + 5u);
+    EXPECT_EQ(boxedItems, 1u + 5u);
     EXPECT_EQ(strippedCalls, wholeCalls);
     ASSERT_EQ(strippedPixels.size(), wholePixels.size());
     // The strips interpolate texture coordinates from other corners than the whole quad does, so a rasteriser
     // may round a filtered sample one level apart (llvmpipe on 32-bit ARM does, in a few bytes); a strip off
     // by a pixel or a texel would differ by far more.
-    size_t differing = 0;
-    int largest = 0;
-    for (size_t i = 0; i < strippedPixels.size(); ++i) {
-        const int d = std::abs(static_cast<int>(strippedPixels[i]) - static_cast<int>(wholePixels[i]));
-        differing += d != 0 ? 1 : 0;
-        largest = std::max(largest, d);
+    // The box round the strips (one box per picture) covers only clear texels beyond them: the same pixels.
+    for (const std::vector<uint8_t>* drawn : {&strippedPixels, &boxedPixels}) {
+        ASSERT_EQ(drawn->size(), wholePixels.size());
+        size_t differing = 0;
+        int largest = 0;
+        for (size_t i = 0; i < drawn->size(); ++i) {
+            const int d = std::abs(static_cast<int>((*drawn)[i]) - static_cast<int>(wholePixels[i]));
+            differing += d != 0 ? 1 : 0;
+            largest = std::max(largest, d);
+        }
+        EXPECT_LE(largest, 1) << differing << " bytes differ";
+        EXPECT_LE(differing, drawn->size() / 1000) << "bytes one level apart";
     }
-    EXPECT_LE(largest, 1) << differing << " bytes differ";
-    EXPECT_LE(differing, strippedPixels.size() / 1000) << "bytes one level apart";
 }
