@@ -76,8 +76,11 @@ const std::vector<StoreKey>& storeKeys() {
         {"%d", "text", "user data", "stars (0-3) won on the copy id"},
         {"score%d", "text", "user data", "best score of the copy id"},
         {"MineraL%d", "bool", "user data", "the copy id's mineral version was won"},
-        {"reward_time", "int", "user data",
-         "start of the day of the last daily reward (seconds since 1970; 0 never)"},
+        {"reward_time", "text", "user data",
+         "start of the local day of the last daily reward (decimal seconds since 1970, 64-bit; an older "
+         "int value reads the same; 0 never)"},
+        {"reward_grant", "text", "user data",
+         "moment of the last daily reward (decimal seconds since 1970; 0 or absent: unknown)"},
         {"endless_best", "int", "user data",
          "most waves an endless fight survived (a negative count reads as 0)"},
         {"bg", "bool", "user data", "background music stopped"},
