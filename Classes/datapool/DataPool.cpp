@@ -19,7 +19,12 @@ const TiXmlElement* firstTopElement(const TiXmlDocument& doc, const char* name) 
 // leave the rest empty. The parser gets a padded copy, so text cut inside a character cannot make it read
 // past the end.
 bool parseDocument(TiXmlDocument& doc, const char* text, const char* name) {
-    engine::parseXmlText(doc, text, std::strlen(text), TIXML_DEFAULT_ENCODING);
+    std::string refusal;
+    engine::parseXmlText(doc, text, std::strlen(text), TIXML_DEFAULT_ENCODING, &refusal);
+    if (!refusal.empty()) {
+        engine::log("DataPool: %s is refused: %s", name, refusal.c_str());
+        return false;
+    }
     if (doc.Error()) {
         engine::log("DataPool: %s does not parse: %s (line %d, column %d)", name, doc.ErrorDesc(),
                     doc.ErrorRow(), doc.ErrorCol());

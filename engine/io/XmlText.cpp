@@ -1,18 +1,97 @@
 // The padded hand-off of text to TinyXML and the UTF-8 check.
 #include "engine/io/XmlText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace engine {
 
-void parseXmlText(TiXmlDocument& doc, const char* text, size_t size, TiXmlEncoding encoding) {
+int lineWhereXmlNestsPast(const char* text, size_t size, int limit) {
+    int depth = 0;
+    int line = 1;
+    size_t i = 0;
+    auto at = [&](size_t pos, const char* word) {
+        const size_t n = std::strlen(word);
+        return pos + n <= size && std::memcmp(text + pos, word, n) == 0;
+    };
+    // Moves past the next `end`, counting lines (to the end of the text when there is none).
+    auto skipPast = [&](const char* end) {
+        while (i < size && !at(i, end)) {
+            line += text[i] == '\n' ? 1 : 0;
+            ++i;
+        }
+        i = std::min(size, i + std::strlen(end));
+    };
+    while (i < size) {
+        const char c = text[i];
+        if (c != '<') {
+            line += c == '\n' ? 1 : 0;
+            ++i;
+            continue;
+        }
+        if (at(i, "<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (at(i, "<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (at(i, "<?")) {
+            i += 2;
+            skipPast("?>");
+        } else if (at(i, "<!")) {
+            i += 2;
+            skipPast(">");
+        } else if (at(i, "</")) {
+            i += 2;
+            skipPast(">");
+            depth -= depth > 0 ? 1 : 0;
+        } else {
+            // A start tag, up to its '>' outside quoted attribute values; "/>" closes it at once.
+            ++i;
+            char quote = 0;
+            char previous = 0;
+            bool empty = false;
+            while (i < size) {
+                const char d = text[i++];
+                line += d == '\n' ? 1 : 0;
+                if (quote != 0) {
+                    quote = d == quote ? 0 : quote;
+                } else if (d == '"' || d == '\'') {
+                    quote = d;
+                } else if (d == '>') {
+                    empty = previous == '/';
+                    break;
+                }
+                previous = d;
+            }
+            if (!empty && ++depth > limit) {
+                return line;
+            }
+        }
+    }
+    return 0;
+}
+
+void parseXmlText(TiXmlDocument& doc, const char* text, size_t size, TiXmlEncoding encoding,
+                  std::string* refusal) {
+    if (refusal != nullptr) {
+        refusal->clear();
+    }
     if (text == nullptr) {
         size = 0;
     }
     const void* nul = size > 0 ? std::memchr(text, '\0', size) : nullptr;
     if (nul != nullptr) {
         size = static_cast<size_t>(static_cast<const char*>(nul) - text);
+    }
+    if (const int line = lineWhereXmlNestsPast(text, size, kXmlDepthLimit); line > 0) {
+        doc.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
+        if (refusal != nullptr) {
+            *refusal = "its elements nest deeper than " + std::to_string(kXmlDepthLimit) + " levels (line " +
+                       std::to_string(line) + "); not parsed";
+        }
+        return;
     }
     std::vector<char> padded(size + kXmlTextPad, '\0');
     if (size > 0) {
