@@ -183,15 +183,17 @@ TEST(ImageHeader, RealPicturesDecodeToTheirHeaderSize) {
     EXPECT_FALSE(engine::imageNameAllowsJpeg("jpg"));
 }
 
-TEST(ImageHeader, APictureRefusedAfterItsHeaderIsDrawnTransparentWithOneLogLine) {
+// A few damaged bytes claiming 4096 x 4096 cost one transparent pixel, not the 64 MiB the header claims.
+TEST(ImageHeader, APictureRefusedAfterItsHeaderIsDrawnTransparentAtTheCostOfOnePixelWithOneLogLine) {
     engine_test::LogCapture log;
     engine::Texture2D texture;
-    ASSERT_TRUE(texture.initWithEncodedImage(pngHeader(512, 256, 8, 6, 40)));
-    EXPECT_EQ(texture.getPixelsWide(), 512);
+    ASSERT_TRUE(texture.initWithEncodedImage(pngHeader(4096, 4096, 8, 6, 40)));
+    EXPECT_EQ(texture.getPixelsWide(), 4096) << "the header's size until the pixels are asked for";
     const Bytes& pixels = texture.getPixels();
     texture.getPixels();
-    ASSERT_EQ(pixels.size(), 512u * 256u * 4u);
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(pixels, Bytes(4, 0));
+    EXPECT_EQ(texture.getPixelsWide(), 1);
+    EXPECT_EQ(texture.getPixelsHigh(), 1);
     EXPECT_EQ(log.countContaining("damaged"), 1u);
 }
 
