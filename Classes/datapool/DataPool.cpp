@@ -97,6 +97,11 @@ void DataPool::loadFromXml(const char* text) {
     m_mapDataManager.initData();
 }
 
+void DataPool::reloadUserData() {
+    m_userData.loadUserData();
+    m_mapDataManager.initData();
+}
+
 void DataPool::loadFromTextData(const char* text) {
     if (!text) {
         return;

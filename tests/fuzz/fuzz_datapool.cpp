@@ -1,6 +1,6 @@
 // Fuzzes the game data loaders: one document is read as the tables ("basedata"), as the text table
-// ("Language") and by the level checker; the progress views and the endless generator then run over what
-// loaded.
+// ("Language") and by the level checker (with the shipped manifest's frames for inputs of odd length); the
+// progress views and the endless generator then run over what loaded.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -52,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)pool.getCurWaveMonsterItem(batch);
         }
     }
+    // One check per input: the length's parity picks the manifest's frames or none, so both paths are fuzzed
+    // without paying for the document twice.
     std::vector<std::string> notes;
-    (void)checkLevelData(text, &g_manifestFrames, &notes);
-    (void)checkLevelData(text, nullptr, nullptr);
+    (void)checkLevelData(text, (size & 1) != 0 ? &g_manifestFrames : nullptr, &notes);
     engine::UserDefault::getInstance().resetForTests();
     return 0;
 }
