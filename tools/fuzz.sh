@@ -37,7 +37,7 @@ declare -A options=(
     [script]="-timeout=30"
     [board]="-timeout=20"
     [image]="-timeout=10 -malloc_limit_mb=4096"
-    [lines]="-timeout=10"
+    [lines]="-timeout=10 -max_len=256"
 )
 seconds=$(( minutes * 60 ))
 pids=()

@@ -3,47 +3,44 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
 int lineWhereXmlNestsPast(const char* text, size_t size, int limit) {
+    const std::string_view all(text != nullptr ? text : "", text != nullptr ? size : 0);
     int depth = 0;
     int line = 1;
     size_t i = 0;
-    auto at = [&](size_t pos, const char* word) {
-        const size_t n = std::strlen(word);
-        return pos + n <= size && std::memcmp(text + pos, word, n) == 0;
+    // Moves to `to`, counting the lines passed.
+    auto advance = [&](size_t to) {
+        to = std::min(to, all.size());
+        line += static_cast<int>(
+            std::count(all.begin() + static_cast<long>(i), all.begin() + static_cast<long>(to), '\n'));
+        i = to;
     };
-    // Moves past the next `end`, counting lines (to the end of the text when there is none).
-    auto skipPast = [&](const char* end) {
-        while (i < size && !at(i, end)) {
-            line += text[i] == '\n' ? 1 : 0;
-            ++i;
-        }
-        i = std::min(size, i + std::strlen(end));
+    // Moves past the next `end` (to the end of the text when there is none).
+    auto skipPast = [&](std::string_view end) {
+        const size_t found = all.find(end, i);
+        advance(found == std::string_view::npos ? all.size() : found + end.size());
     };
-    while (i < size) {
-        const char c = text[i];
-        if (c != '<') {
-            line += c == '\n' ? 1 : 0;
-            ++i;
-            continue;
+    while (i < all.size()) {
+        const size_t open = all.find('<', i);
+        if (open == std::string_view::npos) {
+            break; // only text is left; its lines no longer matter
         }
-        if (at(i, "<!--")) {
-            i += 4;
+        advance(open);
+        const std::string_view rest = all.substr(i);
+        if (rest.compare(0, 4, "<!--") == 0) {
             skipPast("-->");
-        } else if (at(i, "<![CDATA[")) {
-            i += 9;
+        } else if (rest.compare(0, 9, "<![CDATA[") == 0) {
             skipPast("]]>");
-        } else if (at(i, "<?")) {
-            i += 2;
+        } else if (rest.compare(0, 2, "<?") == 0) {
             skipPast("?>");
-        } else if (at(i, "<!")) {
-            i += 2;
+        } else if (rest.compare(0, 2, "<!") == 0) {
             skipPast(">");
-        } else if (at(i, "</")) {
-            i += 2;
+        } else if (rest.compare(0, 2, "</") == 0) {
             skipPast(">");
             depth -= depth > 0 ? 1 : 0;
         } else {
@@ -52,8 +49,8 @@ int lineWhereXmlNestsPast(const char* text, size_t size, int limit) {
             char quote = 0;
             char previous = 0;
             bool empty = false;
-            while (i < size) {
-                const char d = text[i++];
+            while (i < all.size()) {
+                const char d = all[i++];
                 line += d == '\n' ? 1 : 0;
                 if (quote != 0) {
                     quote = d == quote ? 0 : quote;

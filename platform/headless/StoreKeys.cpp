@@ -109,7 +109,9 @@ const StoreKey* findStoreKey(const std::string& key) {
 
 std::string closestStoreKey(const std::string& key) {
     const std::string id = trailingId(key).empty() ? "1" : trailingId(key);
-    const std::string wanted = lower(key);
+    // The game's keys are short: past 32 characters a key resembles none of them more, and the spelling
+    // distance would cost its length times theirs for every key of the table.
+    const std::string wanted = lower(key.substr(0, 32));
     std::string best;
     size_t bestScore = static_cast<size_t>(-1);
     for (const StoreKey& entry : storeKeys()) {
