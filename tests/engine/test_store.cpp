@@ -375,6 +375,33 @@ TEST_F(StoreTest, AStoreThatCannotBeWrittenIsStillReadAndTheFirstFlushAfterTheDi
     EXPECT_EQ(store().getIntegerForKey("fdafwqq", 0), 5);
 }
 
+// The disk fails as the game starts: the file cannot even be opened for writing. Its values are read
+// without a write (nothing is created beside it), and a later flush keeps what was played.
+TEST_F(StoreTest, AStoreThatCannotBeOpenedForWritingIsReadWithoutWritingAnything) {
+    ASSERT_TRUE(store().open(path));
+    store().setIntegerForKey("user_gold", 777);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    store().resetForTests();
+    const std::string saved = readAll(path);
+    {
+        test_support::NoWritableOpenVfs failing;
+        LogCapture log;
+        EXPECT_FALSE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("its saved values are shown"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 777);
+        store().setIntegerForKey("user_gold", 780);
+        EXPECT_FALSE(store().flush());
+    }
+    EXPECT_TRUE(readAll(path) == saved);
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_FALSE(fs::exists(path + "-shm"));
+    EXPECT_TRUE(store().flush()) << "the disk works again";
+    reopen();
+    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 780);
+}
+
 // A store that cannot be created at all (the disk is full from the start) leaves no file behind either.
 TEST_F(StoreTest, AFailedFirstOpenLeavesNoFileBehind) {
     FullDiskShmVfs fullDisk;

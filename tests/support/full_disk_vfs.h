@@ -1,5 +1,5 @@
-// A stand-in for a full disk in the store's tests: SQLite's default VFS with the mapping of the shared-memory
-// file failing.
+// Stand-ins for a failing disk in the store's tests: SQLite's default VFS with the mapping of the
+// shared-memory file failing, or with every open for writing failing.
 #pragma once
 
 #include <sqlite3.h>
@@ -40,6 +40,35 @@ private:
     sqlite3_vfs* m_real;          // the VFS it wraps
     sqlite3_vfs m_vfs;            // the copy registered as the default
     sqlite3_io_methods m_methods; // the real file methods with the failing mapping
+};
+
+// The default VFS with every open for writing failing with an I/O error (a disk that fails as the game
+// starts): only a read-only open of the database gets through.
+class NoWritableOpenVfs {
+public:
+    NoWritableOpenVfs() : m_real(sqlite3_vfs_find(nullptr)), m_vfs(*m_real) {
+        m_vfs.zName = "gemwall-no-writable-open";
+        m_vfs.pAppData = this;
+        m_vfs.pNext = nullptr;
+        m_vfs.xOpen = &NoWritableOpenVfs::open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~NoWritableOpenVfs() { sqlite3_vfs_unregister(&m_vfs); }
+    NoWritableOpenVfs(const NoWritableOpenVfs&) = delete;
+    NoWritableOpenVfs& operator=(const NoWritableOpenVfs&) = delete;
+
+private:
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<NoWritableOpenVfs*>(vfs->pAppData);
+        if ((flags & SQLITE_OPEN_READWRITE) != 0) {
+            file->pMethods = nullptr;
+            return SQLITE_IOERR;
+        }
+        return self->m_real->xOpen(self->m_real, name, file, flags, outFlags);
+    }
+
+    sqlite3_vfs* m_real; // the VFS it wraps
+    sqlite3_vfs m_vfs;   // the copy registered as the default
 };
 
 } // namespace test_support
