@@ -414,6 +414,7 @@ bool UserDefault::opened(const std::string& path) {
         log("UserDefault: \"%s\" is refused (%s); it is left alone and values are kept in memory only",
             path.c_str(), error.c_str());
         m_saidMemoryOnly = true;
+        m_retryPath.clear(); // another game owns it now: never tried again
         return false;
     }
     m_saidMemoryOnly = false;
