@@ -4,7 +4,7 @@
 # and tests/fuzz/regressions/NAME. A crash, leak or timeout is minimised into tests/fuzz/regressions/NAME/,
 # where the normal build's fuzz_replay.NAME test runs it from then on. A summary of executions and findings per
 # harness is printed at the end (and kept in build/fuzz/fuzz-summary.txt).
-#   tools/fuzz.sh [MINUTES]       JOBS=N limits how many harnesses run at once (default: all six)
+#   tools/fuzz.sh [MINUTES]       JOBS=N limits the build's parallelism (default 6)
 set -euo pipefail
 
 minutes="${1:-10}"
@@ -37,6 +37,7 @@ declare -A options=(
     [script]="-timeout=30"
     [board]="-timeout=20"
     [image]="-timeout=10 -malloc_limit_mb=4096"
+    [lines]="-timeout=10 -max_len=256"
 )
 seconds=$(( minutes * 60 ))
 pids=()

@@ -19,7 +19,12 @@ const TiXmlElement* firstTopElement(const TiXmlDocument& doc, const char* name) 
 // leave the rest empty. The parser gets a padded copy, so text cut inside a character cannot make it read
 // past the end.
 bool parseDocument(TiXmlDocument& doc, const char* text, const char* name) {
-    engine::parseXmlText(doc, text, std::strlen(text), TIXML_DEFAULT_ENCODING);
+    std::string refusal;
+    engine::parseXmlText(doc, text, std::strlen(text), TIXML_DEFAULT_ENCODING, &refusal);
+    if (!refusal.empty()) {
+        engine::log("DataPool: %s is refused: %s", name, refusal.c_str());
+        return false;
+    }
     if (doc.Error()) {
         engine::log("DataPool: %s does not parse: %s (line %d, column %d)", name, doc.ErrorDesc(),
                     doc.ErrorRow(), doc.ErrorCol());
@@ -88,6 +93,11 @@ void DataPool::loadFromXml(const char* text) {
         return;
     }
     // The user data enumerates its keys from the copy and prop tables, so it loads after them.
+    m_userData.loadUserData();
+    m_mapDataManager.initData();
+}
+
+void DataPool::reloadUserData() {
     m_userData.loadUserData();
     m_mapDataManager.initData();
 }

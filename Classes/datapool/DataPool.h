@@ -44,6 +44,8 @@ public:
     // Parses "basedata.xml": the tables, then the user data and the progress views. Null text does nothing; a
     // document without any element shows the error message box; a root other than "basedata" is ignored.
     void loadFromXml(const char* text);
+    // Reads the user data and the progress views again over the tables already loaded (the store changed).
+    void reloadUserData();
     // Parses "basetext.xml" into m_configText (root "Language").
     void loadFromTextData(const char* text);
     // The table part of loadFromXml alone (no user data); true when a "basedata" root was loaded.

@@ -16,6 +16,7 @@
 #include "datapool/DataPool.h"
 #include "datapool/SkillEnergy.h"
 #include "datapool/xml_util.h"
+#include "engine/io/XmlText.h"
 
 namespace {
 
@@ -583,7 +584,13 @@ std::vector<LevelProblem> checkLevelData(const std::string& xmlText,
                                          const std::set<std::string>* manifestFrames,
                                          std::vector<std::string>* notes) {
     TiXmlDocument doc;
-    doc.Parse(xmlText.c_str());
+    std::string refusal;
+    engine::parseXmlText(doc, xmlText.c_str(), xmlText.size(), TIXML_DEFAULT_ENCODING, &refusal);
+    if (!refusal.empty()) {
+        const int line =
+            engine::lineWhereXmlNestsPast(xmlText.c_str(), xmlText.size(), engine::kXmlDepthLimit);
+        return {{line, "document", "the document is refused: " + refusal}};
+    }
     if (!doc.RootElement()) {
         return {
             {doc.ErrorRow(), "document",

@@ -1,6 +1,7 @@
 // Loading and saving of the player's progress through the engine's key-value store.
 #include "datapool/UserData.h"
 
+#include <charconv>
 #include <string>
 
 #include "datapool/ConfigCopy.h"
@@ -29,6 +30,14 @@ int textToInt(const std::string& text) {
     int value = 0;
     xml_util::scanNumber(text.c_str(), xml_util::kNumberInt, &value);
     return value;
+}
+
+// A stored time: decimal seconds, any width; anything else reads as 0 (never).
+long long textToSeconds(const std::string& text) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end ? value : 0;
 }
 
 void putRecord(std::map<int, CopyScore*>& map, int copyId, int star, int score, bool added) {
@@ -90,8 +99,14 @@ void UserData::loadUserData() {
     for (int copyId : copyIds) {
         m_mineralMap[copyId] = store.getBoolForKey(mineralKey(copyId), false);
     }
-    m_rewardTime = store.getIntegerForKey("reward_time", 0);
+    // Text of 64-bit seconds (an int written by an older game reads as the same number).
+    m_rewardTime = textToSeconds(store.getStringForKey("reward_time", ""));
+    m_rewardGrant = textToSeconds(store.getStringForKey("reward_grant", ""));
     m_gold = store.getIntegerForKey("user_gold", 0);
+    if (m_gold < 0) {
+        engine::log("UserData: user_gold holds %d, read as 0", m_gold);
+        m_gold = 0;
+    }
     m_endlessBest = store.getIntegerForKey("endless_best", 0);
     if (m_endlessBest < 0) {
         engine::log("UserData: endless_best holds %d, read as 0", m_endlessBest);
@@ -148,7 +163,8 @@ void UserData::saveUserData() {
     }
     if (m_dirty) {
         store.setIntegerForKey("user_gold", m_gold);
-        store.setIntegerForKey("reward_time", m_rewardTime);
+        store.setStringForKey("reward_time", std::to_string(m_rewardTime));
+        store.setStringForKey("reward_grant", std::to_string(m_rewardGrant));
         store.setIntegerForKey("endless_best", m_endlessBest);
         store.setBoolForKey("bg", m_backgroundMusicStop);
         store.setBoolForKey("effect", m_effectStop);
@@ -207,7 +223,14 @@ void UserData::setEndlessBest(int waves) {
     }
 }
 
-void UserData::setRewardTime(int time) {
+void UserData::setRewardGrant(long long time) {
+    if (time != m_rewardGrant) {
+        m_rewardGrant = time;
+        m_dirty = true;
+    }
+}
+
+void UserData::setRewardTime(long long time) {
     if (time != m_rewardTime) {
         m_rewardTime = time;
         m_dirty = true;

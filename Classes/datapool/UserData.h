@@ -18,9 +18,9 @@ struct CopyScore {
 };
 
 // Keys in the store: "%d" (stars, text), "score%d" (best score, text), "MineraL%d" (bool), "prop_%d" (int),
-// "user_gold", "reward_time", "endless_best" (int), "bg", "effect", "begin_guide" (bool), "user_score",
-// "highest_score" (float). Copy keys are enumerated from the copy table and prop keys from the prop table;
-// other ids are never read or written.
+// "user_gold", "endless_best" (int), "reward_time", "reward_grant" (text: 64-bit decimal seconds), "bg",
+// "effect", "begin_guide" (bool), "user_score", "highest_score" (float). Copy keys are enumerated from the
+// copy table and prop keys from the prop table; other ids are never read or written.
 class UserData {
 public:
     // The tables that enumerate the keys; either may be null (then no such keys are read or written).
@@ -39,7 +39,8 @@ public:
 
     // Reads.
     int getGold() const { return m_gold; }
-    int getRewardTime() const { return m_rewardTime; }
+    long long getRewardTime() const { return m_rewardTime; }
+    long long getRewardGrant() const { return m_rewardGrant; }
     int getEndlessBest() const { return m_endlessBest; } // most waves an endless fight survived
     bool isBackgroundMusicStop() const { return m_backgroundMusicStop; }
     bool isEffectMusicStop() const { return m_effectStop; }
@@ -58,7 +59,9 @@ public:
 
     // Writes (memory only until saveUserData, except where said).
     void setGold(int gold);
-    void setRewardTime(int time);
+    void setRewardTime(long long time);
+    // The moment of the last daily reward ("reward_grant"), beside the start of its day.
+    void setRewardGrant(long long time);
     void setEndlessBest(int waves); // a negative count is stored as 0
     void setBackgroundMusicStop(bool stop);
     void setEffectStop(bool stop);
@@ -85,7 +88,8 @@ private:
     std::map<int, bool> m_mineralMap;          ///< mineral version won, per copy
     std::map<unsigned, unsigned> m_propNumMap; ///< props held (a count of 0 is normally absent)
     std::set<unsigned> m_removedProps;         ///< props whose count fell to 0 since the last save
-    int m_rewardTime = 0;                      ///< start of the day of the last daily reward; 0 never
+    long long m_rewardTime = 0;                ///< start of the day of the last daily reward; 0 never
+    long long m_rewardGrant = 0;               ///< moment of the last daily reward; 0 never or unknown
     int m_gold = 0;                            ///< gold
     int m_endlessBest = 0;                     ///< most waves an endless fight survived
     bool m_dirty = false;               ///< gold, reward time, switches or props changed since the last save

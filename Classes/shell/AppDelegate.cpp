@@ -5,11 +5,13 @@
 
 #include "datapool/DataPool.h"
 #include "datapool/LoadHelper.h"
+#include "engine/action/Actions.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/input/NotificationCenter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/render/LabelTTF.h"
 #include "engine/scene/Director.h"
 #include "shell/AAABridge.h"
 #include "shell/GamePlatform.h"
@@ -47,7 +49,27 @@ bool AppDelegate::onLaunched() {
     // The settings manager's sound-effect switch wins over the user data's copy of it.
     followEffectSwitch(QelUserDefaultManager::sharedQelUserDefaultManager()->soundEffectOn);
     GamePlatform::getInstance()->goLoginScene();
+    showStoreNotice();
     return true;
+}
+
+void AppDelegate::showStoreNotice() {
+    // A store that holds the progress but cannot be written now: the player is told once, with one line
+    // over the first screen (the store has logged the reason).
+    const std::string notice = engine::UserDefault::getInstance().takeCannotSaveNotice();
+    engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+    if (notice.empty() || scene == nullptr) {
+        return;
+    }
+    engine::LabelTTF* line = engine::LabelTTF::create(notice, "Arial", 24);
+    if (line == nullptr) {
+        return;
+    }
+    line->setPosition(DisplayConstants::kDesignWidth / 2, DisplayConstants::kDesignHeight - 24);
+    scene->addChild(line, kStoreNoticeZOrder, kTagStoreNotice);
+    line->runAction(engine::Sequence::create(engine::DelayTime::create(4.0f), engine::FadeOut::create(1.0f),
+                                             engine::RemoveSelf::create()));
+    engine::log("AppDelegate: %s", notice.c_str());
 }
 
 void AppDelegate::onEnterBackground() {

@@ -35,6 +35,9 @@ public:
     // Posted through the notification centre when the game goes to the background, before anything stops,
     // so that a running fight can open its pause popup.
     static constexpr const char* kEnterBackgroundNotification = "gemwall.enterBackground";
+    // The line over the first screen that says the progress cannot be saved now.
+    static constexpr int kTagStoreNotice = 9001;
+    static constexpr int kStoreNoticeZOrder = 100000;
 
     // Sets up the display and the search path, starts the host's banner, loads the configuration and runs the
     // welcome screen. Always true.
@@ -44,6 +47,10 @@ public:
     void onEnterBackground() override;
     // Restarts the frame loop and resumes the music when it is switched on.
     void onEnterForeground() override;
+
+private:
+    // Shows the store's cannot-save notice, once, over the running scene.
+    static void showStoreNotice();
 };
 
 // A new application object for a fresh run of the game (the host owns it). The shell's singletons left by an

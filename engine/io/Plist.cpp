@@ -367,7 +367,12 @@ std::unique_ptr<PlistValue> parsePlist(const char* data, size_t size, const std:
         return nullptr;
     }
     TiXmlDocument document;
-    parseXmlText(document, data, size, TIXML_ENCODING_UTF8);
+    std::string refusal;
+    parseXmlText(document, data, size, TIXML_ENCODING_UTF8, &refusal);
+    if (!refusal.empty()) {
+        log("Plist: cannot parse \"%s\": %s", nameForLog.c_str(), refusal.c_str());
+        return nullptr;
+    }
     if (document.Error()) {
         log("Plist: cannot parse \"%s\": %s (line %d)", nameForLog.c_str(), document.ErrorDesc(),
             document.ErrorRow());

@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -192,21 +195,41 @@ UserDefault::~UserDefault() {
         flushInternal(false);
     }
     closeDb();
+    releaseOwnership();
 }
 
 // ---- opening and closing ----------------------------------------------------------------------------------
 
-bool UserDefault::openFile(const std::string& path, std::string& error, int& code) {
-    code = SQLITE_OK;
-    auto fail = [&](int rc) {
-        code = rc;
-        error = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+// Steps a "SELECT key, type, value" to its end into rows; returns the last step's result (SQLITE_DONE when
+// every row was read).
+int UserDefault::readRows(sqlite3_stmt* select, std::unordered_map<std::string, Entry>& rows) {
+    int rc = SQLITE_DONE;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        const int keyBytes = sqlite3_column_bytes(select, 0);
+        const int type = sqlite3_column_int(select, 1);
+        const char* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+        const int valueBytes = sqlite3_column_bytes(select, 2);
+        Entry entry;
+        entry.kind = (type >= 0 && type <= 3) ? static_cast<Kind>(type) : Kind::String;
+        entry.text.assign(value ? value : "", value ? static_cast<size_t>(valueBytes) : 0);
+        rows[std::string(key ? key : "", key ? static_cast<size_t>(keyBytes) : 0)] = std::move(entry);
+    }
+    return rc;
+}
+
+UserDefault::OpenResult UserDefault::openFile(const std::string& path) {
+    OpenResult result;
+    auto fail = [&](Opened how, int rc, const std::string& why = std::string()) {
+        result.how = saysFileIsCorrupt(rc) ? Opened::Corrupt : how;
+        result.code = rc;
+        result.error = !why.empty() ? why : m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
         closeDb();
-        return false;
+        return std::move(result);
     };
     int rc = sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        return fail(rc);
+        return fail(Opened::CannotWrite, rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
     // quick_check first: it reads the header, so a file that is not a database fails here. Its verdict is
@@ -226,55 +249,72 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_DONE) {
-        return fail(rc);
+        return fail(Opened::CannotWrite, rc);
     }
     if (verdict != "ok") {
-        code = SQLITE_CORRUPT;
-        error = "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict);
-        closeDb();
-        return false;
+        return fail(Opened::Corrupt, SQLITE_CORRUPT,
+                    "integrity check: " + (verdict.empty() ? std::string("no answer") : verdict));
     }
-    // Load every row before anything is written, so that a file set aside is exactly what was found. A table
-    // of another shape makes this fail and the file counts as unreadable.
-    std::unordered_map<std::string, Entry> loaded;
+    // A database that holds anything but our one table belongs to another program: nothing is read from it
+    // and nothing is written (no table added, the journal mode left as it is).
     sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(m_db,
+                            "SELECT type, name FROM sqlite_master WHERE name NOT IN ('kv', "
+                            "'sqlite_autoindex_kv_1') ORDER BY name LIMIT 1",
+                            -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
+        return fail(Opened::CannotWrite, rc);
+    }
+    rc = sqlite3_step(select);
+    std::string foreign;
+    if (rc == SQLITE_ROW) {
+        foreign = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 0))) + " \"" +
+                  reinterpret_cast<const char*>(sqlite3_column_text(select, 1)) + "\"";
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        return fail(Opened::CannotWrite, rc);
+    }
+    if (!foreign.empty()) {
+        return fail(Opened::Refused, SQLITE_OK,
+                    "a database of another shape: it holds the " + foreign + ", which is not the store's");
+    }
+    // Load every row before anything is written, so that a file set aside is exactly what was found.
     rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'",
                             -1, &select, nullptr);
     if (rc != SQLITE_OK) {
-        return fail(rc);
+        return fail(Opened::CannotWrite, rc);
     }
     rc = sqlite3_step(select);
     const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(select, 0) > 0;
     sqlite3_finalize(select);
     if (rc != SQLITE_ROW) {
-        return fail(rc);
+        return fail(Opened::CannotWrite, rc);
     }
     if (hasTable) {
         rc = sqlite3_prepare_v2(m_db, "SELECT key, type, value FROM kv", -1, &select, nullptr);
         if (rc != SQLITE_OK) {
-            return fail(rc);
+            // A "kv" table without our columns.
+            return fail(Opened::Refused, rc,
+                        std::string("a database of another shape: ") + sqlite3_errmsg(m_db));
         }
-        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            const int keyBytes = sqlite3_column_bytes(select, 0);
-            const int type = sqlite3_column_int(select, 1);
-            const char* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-            const int valueBytes = sqlite3_column_bytes(select, 2);
-            Entry entry;
-            entry.kind = (type >= 0 && type <= 3) ? static_cast<Kind>(type) : Kind::String;
-            entry.text.assign(value ? value : "", value ? static_cast<size_t>(valueBytes) : 0);
-            loaded[std::string(key ? key : "", key ? static_cast<size_t>(keyBytes) : 0)] = std::move(entry);
-        }
+        rc = readRows(select, result.rows);
         sqlite3_finalize(select);
         if (rc != SQLITE_DONE) {
-            return fail(rc);
+            result.rows.clear();
+            return fail(Opened::CannotWrite, rc);
         }
+    }
+    result.rowsRead = true;
+    // SQLite opens a file it may not write (a read-only mount or file) for reading without a word.
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        return fail(Opened::CannotWrite, SQLITE_READONLY, "the file can only be read");
     }
 
     for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
         rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
-            return fail(rc);
+            return fail(Opened::CannotWrite, rc);
         }
     }
     rc = sqlite3_exec(m_db,
@@ -282,18 +322,16 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
                       "value TEXT NOT NULL)",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        return fail(rc);
+        return fail(Opened::CannotWrite, rc);
     }
 
-    const char* statements[][2] = {
-        {"INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)", nullptr},
-        {"BEGIN IMMEDIATE", nullptr},
-        {"COMMIT", nullptr}};
+    const char* statements[] = {"INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3)",
+                                "BEGIN IMMEDIATE", "COMMIT"};
     sqlite3_stmt** targets[] = {&m_upsert, &m_begin, &m_commit};
     for (size_t i = 0; i < 3; ++i) {
-        rc = sqlite3_prepare_v2(m_db, statements[i][0], -1, targets[i], nullptr);
+        rc = sqlite3_prepare_v2(m_db, statements[i], -1, targets[i], nullptr);
         if (rc != SQLITE_OK) {
-            return fail(rc);
+            return fail(Opened::CannotWrite, rc);
         }
     }
 
@@ -303,21 +341,125 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
     sqlite3_busy_handler(m_db, &waitBriefly, nullptr);
 
     // Values from the file, then the changes made in memory before the open (they win and stay pending).
+    adoptRows(std::move(result.rows));
+    m_path = path;
+    return result;
+}
+
+void UserDefault::adoptRows(std::unordered_map<std::string, Entry> rows) {
     for (const auto& key : m_pending) {
         auto it = m_values.find(key);
         if (it != m_values.end()) {
-            loaded[key] = it->second;
+            rows[key] = it->second;
         }
     }
-    m_values = std::move(loaded);
-    m_path = path;
+    m_values = std::move(rows);
+}
+
+UserDefault::OpenResult UserDefault::openTidily(const std::string& path) {
+    // What a failed attempt created (an empty -wal, a few bytes of -shm, an empty file) is removed again;
+    // what was there before is never touched.
+    const char* suffixes[] = {"", "-wal", "-shm", "-journal"};
+    bool existed[4];
+    for (int i = 0; i < 4; ++i) {
+        existed[i] = pathExists(path + suffixes[i]);
+    }
+    OpenResult result = openFile(path);
+    if (result.how != Opened::Ok) {
+        for (int i = 0; i < 4; ++i) {
+            if (!existed[i] && isPlainFile(path + suffixes[i])) {
+                ::unlink((path + suffixes[i]).c_str());
+            }
+        }
+    }
+    return result;
+}
+
+// An exclusive advisory lock on the store file, held while the store is open: a second game process on
+// the same file is refused instead of mixing its saves with ours. (flock locks do not interact with the
+// POSIX locks SQLite takes, and the descriptor stays open until SQLite has closed the file, so closing it
+// never drops SQLite's own locks.) A file that does not exist yet is locked once SQLite has created it.
+bool UserDefault::takeOwnership(const std::string& path, std::string& error) {
+    if (m_ownerFd >= 0) {
+        return true;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return true; // nothing to own yet, or nothing SQLite could open either
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            error = "another game process is using it";
+            return false;
+        }
+        return true; // a file system without locks: nothing to refuse on
+    }
+    m_ownerFd = fd;
     return true;
 }
 
+void UserDefault::releaseOwnership() {
+    if (m_ownerFd >= 0) {
+        ::close(m_ownerFd);
+        m_ownerFd = -1;
+    }
+}
+
+bool UserDefault::opened(const std::string& path) {
+    std::string error;
+    if (!takeOwnership(path, error)) {
+        closeDb();
+        log("UserDefault: \"%s\" is refused (%s); it is left alone and values are kept in memory only",
+            path.c_str(), error.c_str());
+        m_saidMemoryOnly = true;
+        m_retryPath.clear(); // another game owns it now: never tried again
+        return false;
+    }
+    m_saidMemoryOnly = false;
+    m_retryPath.clear();
+    startCheckpointer();
+    return true;
+}
+
+// The values of a file that cannot be opened for writing, read without creating or changing anything
+// next to it (an immutable read sees the database file as it is).
+bool UserDefault::readWithoutWriting(const std::string& path, std::unordered_map<std::string, Entry>& rows) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    sqlite3_stmt* select = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &select, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    if (ok) {
+        rc = readRows(select, rows);
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    if (!ok) {
+        rows.clear();
+    }
+    return ok;
+}
+
 bool UserDefault::open(const std::string& path) {
-    if (m_db) {
+    if (m_db || m_ownerFd >= 0 || !m_retryPath.empty()) {
         close();
     }
+    m_retryPath.clear();
+    m_noticeGiven = false;
     if (path.empty()) {
         log("UserDefault: no store file given; values are kept in memory only");
         m_saidMemoryOnly = true;
@@ -337,35 +479,71 @@ bool UserDefault::open(const std::string& path) {
         return false;
     }
     std::string error;
-    int code = SQLITE_OK;
-    if (openFile(path, error, code)) {
-        m_saidMemoryOnly = false;
-        startCheckpointer();
-        return true;
+    if (!takeOwnership(path, error)) {
+        log("UserDefault: \"%s\" is refused (%s); it is left alone and values are kept in memory only",
+            path.c_str(), error.c_str());
+        m_saidMemoryOnly = true;
+        return false;
     }
-    if (before.exists && saysFileIsCorrupt(code)) {
+    OpenResult result = openTidily(path);
+    if (result.how == Opened::Ok) {
+        return opened(path);
+    }
+    if (before.exists && result.how == Opened::Corrupt) {
         if (!stillThePlainFile(path, before)) {
-            error += "; not set aside: only a regular file is";
-        } else if (const std::string aside = setAside(path); !aside.empty()) {
-            log("UserDefault: \"%s\" is not a readable store (%s); set aside as \"%s\", starting a fresh "
-                "store",
-                path.c_str(), error.c_str(), aside.c_str());
-            std::string retryError;
-            if (openFile(path, retryError, code)) {
-                m_saidMemoryOnly = false;
-                startCheckpointer();
-                return true;
-            }
-            error = retryError;
+            result.error += "; not set aside: only a regular file is";
         } else {
-            error += "; could not set it aside: " + std::string(std::strerror(errno));
+            releaseOwnership();
+            if (const std::string aside = setAside(path); !aside.empty()) {
+                log("UserDefault: \"%s\" is not a readable store (%s); set aside as \"%s\", starting a fresh "
+                    "store",
+                    path.c_str(), result.error.c_str(), aside.c_str());
+                result = openTidily(path);
+                if (result.how == Opened::Ok) {
+                    return opened(path);
+                }
+            } else {
+                result.error += "; could not set it aside: " + std::string(std::strerror(errno));
+            }
         }
     }
+    if (result.how == Opened::CannotWrite) {
+        // The saved progress is still shown; every flush tries the file again.
+        std::unordered_map<std::string, Entry> rows = std::move(result.rows);
+        const bool read = result.rowsRead || (before.exists && readWithoutWriting(path, rows));
+        adoptRows(std::move(rows));
+        m_retryPath = path;
+        m_saidMemoryOnly = true;
+        log("UserDefault: progress cannot be saved now: \"%s\" cannot be written (%s, code %d); %s, and each "
+            "save tries the file again",
+            path.c_str(), result.error.c_str(), result.code,
+            read            ? "its saved values are shown"
+            : before.exists ? "its values could not be read either"
+                            : "the game starts fresh");
+        return false;
+    }
+    releaseOwnership();
     log("UserDefault: cannot open \"%s\" (%s, code %d); the file is left as it is and values are kept in "
         "memory only",
-        path.c_str(), error.c_str(), code);
+        path.c_str(), result.error.c_str(), result.code);
     m_saidMemoryOnly = true;
     return false;
+}
+
+std::string UserDefault::takeCannotSaveNotice() {
+    if (m_retryPath.empty() || m_noticeGiven) {
+        return std::string();
+    }
+    m_noticeGiven = true;
+    return kCannotSaveNotice;
+}
+
+// A flush while the file cannot be written: one quiet attempt to open it for writing.
+void UserDefault::retryOpen() {
+    const std::string path = m_retryPath;
+    if (openTidily(path).how == Opened::Ok && opened(path)) {
+        log("UserDefault: \"%s\" can be written again; progress is saved", path.c_str());
+    }
 }
 
 // ---- the checkpoint worker --------------------------------------------------------------------------------
@@ -479,11 +657,14 @@ void UserDefault::closeDb() {
 }
 
 void UserDefault::close() {
+    m_retryPath.clear();
     if (!m_db) {
+        releaseOwnership();
         return;
     }
     flush();
     closeDb();
+    releaseOwnership();
     // Only what still waits to be written stays in memory; the rest belongs to the closed file.
     for (auto it = m_values.begin(); it != m_values.end();) {
         if (m_pending.count(it->first)) {
@@ -496,12 +677,21 @@ void UserDefault::close() {
 
 void UserDefault::abandon() {
     closeDb();
+    releaseOwnership();
+    m_retryPath.clear();
     m_values.clear();
     m_pending.clear();
 }
 
 void UserDefault::resetForTests() {
     closeDb();
+    releaseOwnership();
+    m_retryPath.clear();
+    m_noticeGiven = false;
+    m_killAtWrite = 0;
+    m_killed = false;
+    m_transactionDepth = 0;
+    m_flushHeld = false;
     m_values.clear();
     m_pending.clear();
     m_saidMemoryOnly = false;
@@ -512,6 +702,10 @@ bool UserDefault::execForTests(const std::string& sql) {
         return false;
     }
     return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void UserDefault::killAtWriteForTests(int n) {
+    m_killAtWrite = n;
 }
 
 // ---- values -----------------------------------------------------------------------------------------------
@@ -638,12 +832,33 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 // ---- flushing ---------------------------------------------------------------------------------------------
 
 bool UserDefault::flush() {
+    if (m_transactionDepth > 0) {
+        m_flushHeld = true;
+        return true;
+    }
     return flushInternal(true);
+}
+
+UserDefault::Transaction::Transaction(UserDefault& store) : m_store(store) {
+    ++m_store.m_transactionDepth;
+}
+
+UserDefault::Transaction::~Transaction() {
+    if (--m_store.m_transactionDepth == 0 && m_store.m_flushHeld) {
+        m_store.m_flushHeld = false;
+        m_store.flushInternal(true);
+    }
 }
 
 bool UserDefault::flushInternal(bool logFailure) {
     if (m_pending.empty()) {
         return true;
+    }
+    if (m_killed) {
+        return false; // the simulated kill: this process writes nothing more
+    }
+    if (!m_db && !m_retryPath.empty()) {
+        retryOpen();
     }
     if (!m_db) {
         noteMemoryOnly();
@@ -666,6 +881,13 @@ bool UserDefault::flushInternal(bool logFailure) {
         return failed(rc);
     }
     for (const auto& key : m_pending) {
+        if (m_killAtWrite > 0 && --m_killAtWrite == 0) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            closeDb();
+            releaseOwnership();
+            m_killed = true;
+            return false;
+        }
         const Entry& entry = m_values[key];
         sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(m_upsert, 2, static_cast<int>(entry.kind));

@@ -79,8 +79,31 @@ public:
     // Every value the store holds (loaded and pending), in key order (a recording writes them as its start).
     std::vector<StoredValue> values() const;
 
-    // Writes every changed key in one transaction. True when nothing is pending afterwards.
+    // Writes every changed key in one transaction. True when nothing is pending afterwards. Inside a
+    // Transaction it writes nothing and returns true: the outermost scope's end writes once.
     bool flush();
+
+    // One event, one commit: every flush() inside the scope (nested scopes included) is held back, and the
+    // end of the outermost scope flushes once, so all the keys of the event reach the file together or not
+    // at all.
+    class Transaction {
+    public:
+        explicit Transaction(UserDefault& store = UserDefault::getInstance());
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        UserDefault& m_store;
+    };
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // The file holds the saved progress but cannot be written now (a full disk, a read-only mount, an I/O
+    // error): its values are shown and every flush tries again to open it for writing.
+    bool cannotSaveNow() const { return !m_retryPath.empty(); }
+    // The one-line notice for the player, given once per stretch of not saving ("" afterwards and before).
+    std::string takeCannotSaveNotice();
+    static constexpr const char* kCannotSaveNotice = "Progress cannot be saved now";
     size_t pendingCount() const { return m_pending.size(); }
 
     // WAL pages after which a commit asks the worker for a checkpoint (1 MiB at the default page size).
@@ -97,6 +120,11 @@ public:
     void resetForTests();
     // Runs SQL on the open connection (tests simulate full, read-only or locked files with pragmas).
     bool execForTests(const std::string& sql);
+    // Behaves as if the process were killed when it reaches the n-th row write from now (1 = the next one):
+    // the transaction under way is dropped, the file is closed and nothing more is ever written (tests of
+    // what a kill between two writes leaves). 0 turns it off.
+    void killAtWriteForTests(int n);
+    bool killedForTests() const { return m_killed; }
 
 private:
     enum class Kind { Bool = 0, Integer = 1, Float = 2, String = 3 };
@@ -110,8 +138,29 @@ private:
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
 
-    // Opens and loads path into m_db; on failure closes it and gives the message and SQLite's result code.
-    bool openFile(const std::string& path, std::string& error, int& code);
+    // How an open ended: a store ready to write; a file SQLite reports as corrupt (it may be set aside);
+    // one that is refused untouched (another shape, another process owns it); one that cannot be written
+    // now (an I/O error, a full disk, a read-only file or mount), whose rows are given when they were read.
+    enum class Opened { Ok, Corrupt, Refused, CannotWrite };
+    struct OpenResult {
+        Opened how = Opened::Ok;
+        std::string error; ///< why it failed
+        int code = 0;      ///< SQLite's result code
+        bool rowsRead = false;
+        std::unordered_map<std::string, Entry> rows; ///< the file's values when rowsRead
+    };
+    // Opens and loads path into m_db; on failure closes it and says why.
+    OpenResult openFile(const std::string& path);
+    // openFile, removing again what a failed attempt created next to the file.
+    OpenResult openTidily(const std::string& path);
+    // A good open: takes the lock when the file was new, starts the worker. False when refused.
+    bool opened(const std::string& path);
+    static int readRows(sqlite3_stmt* select, std::unordered_map<std::string, Entry>& rows);
+    static bool readWithoutWriting(const std::string& path, std::unordered_map<std::string, Entry>& rows);
+    void adoptRows(std::unordered_map<std::string, Entry> rows);
+    void retryOpen();
+    bool takeOwnership(const std::string& path, std::string& error);
+    void releaseOwnership();
     bool flushInternal(bool logFailure);
     void closeDb();
     // The checkpoint worker: started after a good open, stopped (and joined) before the connection closes.
@@ -131,6 +180,13 @@ private:
     std::unordered_map<std::string, Entry> m_values; ///< every known value
     std::set<std::string> m_pending; ///< keys changed since the last good flush (sorted: stable order)
     bool m_saidMemoryOnly = false;   ///< the memory-only notice was logged
+    int m_transactionDepth = 0;      ///< Transaction scopes open
+    bool m_flushHeld = false;        ///< a flush was asked for inside a Transaction
+    std::string m_retryPath;         ///< the file that cannot be written now, "" otherwise
+    bool m_noticeGiven = false;      ///< the cannot-save notice was taken for the current stretch
+    int m_ownerFd = -1;              ///< descriptor holding the exclusive lock that makes the store ours
+    int m_killAtWrite = 0;           ///< test seam: row writes left before the simulated kill (0 off)
+    bool m_killed = false;           ///< test seam: the simulated kill happened
 
     std::thread m_checkpointer;               ///< the checkpoint worker, joinable while a file is open
     mutable std::mutex m_checkpointMutex;     ///< guards the four fields below

@@ -281,9 +281,11 @@ unsigned GLES2Backend::bindTexture(Texture2D* texture) {
     }
     if (texture->m_glRevision != texture->getRevision()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The pixels first: decoding a damaged image leaves a texture of another size.
+        const std::vector<uint8_t>& pixels = texture->getPixels();
         // Rows go up top row first, so texture coordinate v = 0 is the image's top row, as in the draw list.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0,
-                     GL_RGBA, GL_UNSIGNED_BYTE, texture->getPixels().data());
+                     GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         texture->m_glRevision = texture->getRevision();
         // The GL copy is what gets drawn; a texture that can decode its image again frees its own copy.
         texture->dropDecodedPixels();

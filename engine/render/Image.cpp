@@ -41,6 +41,7 @@ struct ImageHeader {
     int height = 0;                        ///< pixels down
     unsigned long long rawBytes = 0;       ///< PNG: filtered scanlines the compressed data must inflate to
     unsigned long long dataBytes = 0;      ///< PNG: bytes of the IDAT chunks; JPEG: bytes after the header
+    bool cutData = false;                  ///< PNG: an IDAT chunk claims more bytes than the file holds
 };
 
 uint32_t bigEndian32(const unsigned char* p) {
@@ -119,6 +120,7 @@ bool readPngHeader(const unsigned char* data, size_t size, ImageHeader& header, 
         const unsigned long long held = std::min<unsigned long long>(length, size - at - 8);
         if (std::memcmp(type, "IDAT", 4) == 0) {
             header.dataBytes += held;
+            header.cutData = header.cutData || held < length;
         }
         if (std::memcmp(type, "IEND", 4) == 0 || held < length || size - at - 8 - held < 4) {
             break;
@@ -229,7 +231,9 @@ bool probeImage(const unsigned char* data, size_t size, int& width, int& height,
 bool decodeImage(const unsigned char* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height,
                  bool allowJpeg) {
     ImageHeader header;
-    if (!readHeader(data, size, allowJpeg, header, nullptr) || !dataCanHold(header)) {
+    // A PNG cut inside its picture data cannot decode, and the decoder would first reserve the length the cut
+    // chunk claims (up to 2 GiB for a few bytes of file).
+    if (!readHeader(data, size, allowJpeg, header, nullptr) || !dataCanHold(header) || header.cutData) {
         return false;
     }
     int w = 0;

@@ -310,9 +310,13 @@ void Texture2D::decodeKeptImage() const {
     int h = 0;
     if (!decodeImage(m_encoded.data(), m_encoded.size(), rgba, w, h, m_allowJpeg) || w != m_width ||
         h != m_height) {
-        // The header promised a picture the data does not hold: show it transparent rather than fail later.
+        // The header promised a picture the data does not hold: show it transparent rather than fail later,
+        // as one transparent pixel. Filling the size the header claims (up to 4096 x 4096) would make a few
+        // damaged bytes cost 64 MiB; sampled anywhere, the single pixel draws the same nothing.
         log("Texture2D: %s is damaged; drawn transparent", m_path.empty() ? "an image" : m_path.c_str());
-        m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+        m_width = 1;
+        m_height = 1;
+        m_pixels.assign(4, 0);
         m_encoded.clear(); // nothing better to decode next time
         return;
     }

@@ -161,8 +161,8 @@ private:
     mutable std::vector<uint8_t> m_pixels;  ///< RGBA, top row first
     mutable std::vector<uint8_t> m_encoded; ///< image bytes the pixels decode from (empty for made pixels)
     mutable std::shared_ptr<DecodeJob> m_ahead; ///< the worker's decode of m_encoded, until taken
-    int m_width = 0;                            ///< pixels across
-    int m_height = 0;                           ///< pixels down
+    mutable int m_width = 0;                    ///< pixels across (1 once a damaged image failed to decode)
+    mutable int m_height = 0;                   ///< pixels down (likewise)
     bool m_allowJpeg = false;                   ///< m_encoded may be a JPEG
     bool m_premultiplied = false;               ///< colour channels already multiplied by alpha
     unsigned m_revision = 1;                    ///< changes with every new set of pixels

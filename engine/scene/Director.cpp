@@ -311,7 +311,7 @@ void Director::stepFrame(float dt, bool draw) {
         Scheduler::getInstance().update(dt);
     }
     applySceneChanges(m_paused ? 0.0f : dt);
-    if (draw) {
+    if (draw && m_drawing) {
         drawScene();
     }
     AutoreleasePool::getInstance().drain();
@@ -393,6 +393,7 @@ void Director::reset() {
     setInputBlocked(false);
     AutoreleasePool::getInstance().drain();
     m_paused = false;
+    m_drawing = true;
     m_animating = true;
     m_clampNextDelta = false;
     m_ended = false;

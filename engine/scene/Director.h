@@ -90,6 +90,9 @@ public:
     void mainLoop(float dt) { stepFrame(dt, true); }
     // The same frame, drawn or not: a host that runs several fixed ticks before one present draws the last.
     void stepFrame(float dt, bool draw);
+    // Off: frames are stepped without building the draw list (a headless run that nothing looks at, such as
+    // a fuzzing run); drawScene() still builds it when called. On again after reset().
+    void setDrawing(bool on) { m_drawing = on; }
     // A windowed host's frame: count fixed ticks of tickSeconds, only the last one drawn; with no tick due
     // the unchanged stage is drawn again. Stops early when the director ends.
     void runTicks(int count, float tickSeconds);
@@ -141,6 +144,7 @@ private:
     std::vector<Op> m_pending;                  ///< scene changes waiting for the scene-change step
     Fade m_fade;                                ///< the fade under way
     bool m_paused = false;                      ///< global pause
+    bool m_drawing = true;                      ///< stepFrame builds and renders the draw list
     bool m_animating = true;                    ///< frame loop running
     bool m_clampNextDelta = false;              ///< first frame after startAnimation
     bool m_ended = false;                       ///< end() was called

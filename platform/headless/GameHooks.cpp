@@ -9,6 +9,7 @@
 #include "HostNumbers.h"
 #include "NodeList.h"
 #include "bots/BotMatch.h"
+#include "datapool/DataPool.h"
 #include "datapool/LoadHelper.h"
 #include "datapool/UserDataJson.h"
 #include "engine/base/Log.h"
@@ -219,7 +220,13 @@ void registerGameHooks() {
     // What a scene started by name needs from the road: the configuration, the user data and the sheets that
     // the welcome screen loads.
     h.gameStartup = [] {
-        LoadHelper::load();
+        static bool loaded = false;
+        if (hooks().reuseGameData && loaded) {
+            DataPool::shareInstance()->reloadUserData();
+        } else {
+            LoadHelper::load();
+            loaded = true;
+        }
         followEffectSwitch(QelUserDefaultManager::sharedQelUserDefaultManager()->soundEffectOn);
         loadSheetsForScene("welcome");
     };

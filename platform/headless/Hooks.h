@@ -43,6 +43,9 @@ struct Hooks {
     std::vector<std::pair<std::string, DumpSection>> sections; ///< extra dump keys, in output order
     std::function<engine::Application*()> makeApplication; ///< a new application object (the host owns it)
     std::function<void()> gameStartup; ///< the launch steps up to (not including) the first scene
+    // The game's tables are read from the assets once a process; later starts read only the user data again
+    // (fuzzing runs thousands of scripts in one process on the same assets).
+    bool reuseGameData = false;
     std::function<std::string(engine::Scene*)> sceneName;           ///< the dump's `scene`
     std::function<std::vector<std::string>(engine::Scene*)> popups; ///< the dump's `popups`, bottom first
     /// Readies the running scene for inspection (installs the event recorders in front of its layers'

@@ -199,6 +199,7 @@ void Session::startEngine() {
     setup.storePath = m_storePath;
     setup.headless = true;
     setupEngine(setup);
+    engine::Director::getInstance().setDrawing(m_options.drawFrames);
     for (const auto& kv : m_kv) {
         const std::string& type = kv[1];
         const char* key = kv[2].c_str();

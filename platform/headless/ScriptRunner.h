@@ -7,9 +7,10 @@
 namespace gemwall::host {
 
 struct RunnerOptions {
-    std::string assetRoot; ///< folder of the generated assets
-    std::string storePath; ///< key-value store file ("" keeps the store in memory)
-    bool echoLog = true;   ///< also write log lines to standard error
+    std::string assetRoot;  ///< folder of the generated assets
+    std::string storePath;  ///< key-value store file ("" keeps the store in memory)
+    bool echoLog = true;    ///< also write log lines to standard error
+    bool drawFrames = true; ///< build each frame's draw list (off for runs that take no screenshot: fuzzing)
 };
 
 // Exit statuses of a run.

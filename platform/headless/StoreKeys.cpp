@@ -76,8 +76,11 @@ const std::vector<StoreKey>& storeKeys() {
         {"%d", "text", "user data", "stars (0-3) won on the copy id"},
         {"score%d", "text", "user data", "best score of the copy id"},
         {"MineraL%d", "bool", "user data", "the copy id's mineral version was won"},
-        {"reward_time", "int", "user data",
-         "start of the day of the last daily reward (seconds since 1970; 0 never)"},
+        {"reward_time", "text", "user data",
+         "start of the local day of the last daily reward (decimal seconds since 1970, 64-bit; an older "
+         "int value reads the same; 0 never)"},
+        {"reward_grant", "text", "user data",
+         "moment of the last daily reward (decimal seconds since 1970; 0 or absent: unknown)"},
         {"endless_best", "int", "user data",
          "most waves an endless fight survived (a negative count reads as 0)"},
         {"bg", "bool", "user data", "background music stopped"},
@@ -106,7 +109,9 @@ const StoreKey* findStoreKey(const std::string& key) {
 
 std::string closestStoreKey(const std::string& key) {
     const std::string id = trailingId(key).empty() ? "1" : trailingId(key);
-    const std::string wanted = lower(key);
+    // The game's keys are short: past 32 characters a key resembles none of them more, and the spelling
+    // distance would cost its length times theirs for every key of the table.
+    const std::string wanted = lower(key.substr(0, 32));
     std::string best;
     size_t bestScore = static_cast<size_t>(-1);
     for (const StoreKey& entry : storeKeys()) {

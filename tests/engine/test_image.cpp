@@ -152,6 +152,17 @@ TEST(ImageHeader, ADeclaredSizeTheDataCannotHoldIsNotDecoded) {
         {"a PNG of 2048 x 2048 in 200 bytes of data", pngHeader(2048, 2048, 8, 6, 200)},
         {"a 16-bit PNG of 4096 x 4096 in 3 KiB of data", pngHeader(4096, 4096, 16, 6, 3000)},
         {"a JPEG of 4000 x 4000 in 50 bytes", jpegHeader(4000, 4000, 50)},
+        // The decoder would first reserve the 2 GiB the cut chunk claims.
+        {"a PNG cut inside an IDAT that claims 2 GiB",
+         [] {
+             Bytes png = pngHeader(64, 64, 8, 6, 200);
+             const size_t idat = 8 + 25;
+             png[idat] = 0x7F;
+             png[idat + 1] = 0xFF;
+             png[idat + 2] = 0xFF;
+             png[idat + 3] = 0x00;
+             return png;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,15 +194,17 @@ TEST(ImageHeader, RealPicturesDecodeToTheirHeaderSize) {
     EXPECT_FALSE(engine::imageNameAllowsJpeg("jpg"));
 }
 
-TEST(ImageHeader, APictureRefusedAfterItsHeaderIsDrawnTransparentWithOneLogLine) {
+// A few damaged bytes claiming 4096 x 4096 cost one transparent pixel, not the 64 MiB the header claims.
+TEST(ImageHeader, APictureRefusedAfterItsHeaderIsDrawnTransparentAtTheCostOfOnePixelWithOneLogLine) {
     engine_test::LogCapture log;
     engine::Texture2D texture;
-    ASSERT_TRUE(texture.initWithEncodedImage(pngHeader(512, 256, 8, 6, 40)));
-    EXPECT_EQ(texture.getPixelsWide(), 512);
+    ASSERT_TRUE(texture.initWithEncodedImage(pngHeader(4096, 4096, 8, 6, 40)));
+    EXPECT_EQ(texture.getPixelsWide(), 4096) << "the header's size until the pixels are asked for";
     const Bytes& pixels = texture.getPixels();
     texture.getPixels();
-    ASSERT_EQ(pixels.size(), 512u * 256u * 4u);
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(pixels, Bytes(4, 0));
+    EXPECT_EQ(texture.getPixelsWide(), 1);
+    EXPECT_EQ(texture.getPixelsHigh(), 1);
     EXPECT_EQ(log.countContaining("damaged"), 1u);
 }
 

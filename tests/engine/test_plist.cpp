@@ -232,6 +232,57 @@ TEST(XmlText, ThePaddedCopyKeepsTheParserInsideTheText) {
         "");
 }
 
+// Elements n deep: <a><a>...</a></a>.
+std::string nested(int n, const char* name = "a") {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        text += std::string("<") + name + ">";
+    }
+    for (int i = 0; i < n; ++i) {
+        text += std::string("</") + name + ">";
+    }
+    return text;
+}
+
+TEST(XmlText, NestingPastTheLimitIsFoundWhatEverSitsBetweenTheTags) {
+    const int limit = engine::kXmlDepthLimit;
+    const struct {
+        const char* what;
+        std::string text;
+        int line; // where the limit is passed, 0 never
+    } cases[] = {
+        {"exactly the limit", nested(limit), 0},
+        {"one level more", nested(limit + 1), 1},
+        {"siblings are not nesting",
+         [] {
+             std::string t = "<r>";
+             for (int i = 0; i < 1000; ++i) {
+                 t += "<a/><b x='1'></b>";
+             }
+             return t + "</r>";
+         }(),
+         0},
+        {"the line of the level that passes", "<r>\n\n" + nested(limit), 3},
+        {"markup inside comments, CDATA, attributes and declarations counts for nothing",
+         "<?xml version='1.0'?><!DOCTYPE plist><r a='<b>' c=\"/>\"><!-- " + nested(limit + 5) +
+             " --><![CDATA[" + nested(limit + 5) + "]]></r>",
+         0},
+        {"40,000 levels", nested(40000), 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::lineWhereXmlNestsPast(c.text.data(), c.text.size(), limit), c.line) << c.what;
+    }
+}
+
+TEST(Plist, ADocumentNestedTooDeepIsRefusedWithOneLineBeforeParsing) {
+    const std::string deep = "<plist><dict><key>a</key>" + nested(40000, "array") + "</dict></plist>";
+    LogCapture log;
+    EXPECT_EQ(engine::parsePlist(deep, "deep.plist"), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("deep.plist"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("nest deeper than 256 levels"), std::string::npos) << log.lines[0];
+}
+
 TEST(Plist, AcceptsABareDictionaryRoot) {
     auto root = engine::parsePlist("<dict><key>k</key><integer>3</integer></dict>", "bare");
     ASSERT_NE(root, nullptr);

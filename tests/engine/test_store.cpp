@@ -22,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/UserDefault.h"
 #include "support/fresh_engine.h"
+#include "support/full_disk_vfs.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using engine::UserDefault;
 using engine_test::LogCapture;
 using engine_test::TempDir;
+using test_support::FullDiskShmVfs;
 
 namespace {
 
@@ -36,42 +38,6 @@ std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// The default VFS with one change: mapping the shared-memory (-shm) file fails as it does when the disk is
-// full (SQLITE_IOERR_SHMSIZE). Installed as the default VFS while alive, so it holds for root as well.
-class FullDiskShmVfs {
-public:
-    FullDiskShmVfs() : m_real(sqlite3_vfs_find(nullptr)), m_vfs(*m_real) {
-        m_vfs.zName = "gemwall-full-disk-shm";
-        m_vfs.pAppData = this;
-        m_vfs.pNext = nullptr;
-        m_vfs.xOpen = &FullDiskShmVfs::open;
-        sqlite3_vfs_register(&m_vfs, 1);
-    }
-    ~FullDiskShmVfs() { sqlite3_vfs_unregister(&m_vfs); }
-    FullDiskShmVfs(const FullDiskShmVfs&) = delete;
-    FullDiskShmVfs& operator=(const FullDiskShmVfs&) = delete;
-
-private:
-    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-        auto* self = static_cast<FullDiskShmVfs*>(vfs->pAppData);
-        const int rc = self->m_real->xOpen(self->m_real, name, file, flags, outFlags);
-        if (rc == SQLITE_OK && file->pMethods != nullptr && (flags & SQLITE_OPEN_MAIN_DB) != 0) {
-            self->m_methods = *file->pMethods;
-            self->m_methods.xShmMap = &FullDiskShmVfs::shmMap;
-            file->pMethods = &self->m_methods;
-        }
-        return rc;
-    }
-    static int shmMap(sqlite3_file*, int, int, int, void volatile** page) {
-        *page = nullptr;
-        return SQLITE_IOERR_SHMSIZE;
-    }
-
-    sqlite3_vfs* m_real;          // the VFS it wraps
-    sqlite3_vfs m_vfs;            // the copy registered as the default
-    sqlite3_io_methods m_methods; // the real file methods with the failing mapping
-};
 
 // Overwrites bytes of a file in place.
 void overwrite(const fs::path& path, std::streamoff offset, const std::string& bytes) {
@@ -357,10 +323,14 @@ TEST_F(StoreTest, AnUnreadableFileIsSetAsideUntouchedAndAFreshStoreStarts) {
     EXPECT_EQ(store().getIntegerForKey("fresh", -1), 6);
 }
 
-// The disk filled up since the last launch: SQLite cannot map the shared-memory file of a good store.
-TEST_F(StoreTest, AnIoErrorAtOpenLeavesAHealthySaveUntouchedForTheNextLaunch) {
+// The disk filled up since the last launch: SQLite cannot map the shared-memory file of a good store. The
+// saved progress is still shown, nothing is left beside the file, and once the disk has room again the next
+// flush opens the file for writing and keeps what was played meanwhile.
+TEST_F(StoreTest, AStoreThatCannotBeWrittenIsStillReadAndTheFirstFlushAfterTheDiskRecoversKeepsThePlay) {
     ASSERT_TRUE(store().open(path));
-    store().setIntegerForKey("user_gold", 750);
+    store().setIntegerForKey("user_gold", 777);
+    store().setIntegerForKey("fdafwqq", 5);
+    store().setIntegerForKey("prop_1", 4);
     ASSERT_TRUE(store().flush());
     store().close();
     store().resetForTests();
@@ -372,21 +342,165 @@ TEST_F(StoreTest, AnIoErrorAtOpenLeavesAHealthySaveUntouchedForTheNextLaunch) {
         LogCapture log;
         EXPECT_FALSE(store().open(path));
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("in memory only"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("progress cannot be saved now"), std::string::npos) << log.lines[0];
         EXPECT_EQ(log.lines[0].find("set aside"), std::string::npos) << log.lines[0];
+        EXPECT_TRUE(store().cannotSaveNow());
+        EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 777) << "the saved progress is shown";
+        EXPECT_EQ(store().getIntegerForKey("fdafwqq", 0), 5);
+        EXPECT_EQ(store().getIntegerForKey("prop_1", 0), 4);
+        EXPECT_EQ(store().takeCannotSaveNotice(), UserDefault::kCannotSaveNotice);
+        EXPECT_EQ(store().takeCannotSaveNotice(), "") << "told once";
         store().setIntegerForKey("user_gold", 800);
         EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 800) << "the game runs on in memory";
-        EXPECT_FALSE(store().flush());
+        EXPECT_FALSE(store().flush()) << "the disk is still full";
         EXPECT_EQ(log.lines.size(), 1u) << "said once";
+        EXPECT_FALSE(fs::exists(path + "-wal")) << "a failed open leaves nothing beside the file";
+        EXPECT_FALSE(fs::exists(path + "-shm"));
     }
     EXPECT_TRUE(readAll(path) == saved) << "the save is left as it was";
     EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
 
-    store().resetForTests(); // the next launch, with room on the disk again
-    LogCapture log;
+    // Room on the disk again: the next save opens the file and writes what was played since.
+    store().setIntegerForKey("prop_1", 3);
+    {
+        LogCapture log;
+        EXPECT_TRUE(store().flush());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("can be written again"), std::string::npos) << log.lines[0];
+    }
+    EXPECT_FALSE(store().cannotSaveNow());
+    reopen();
+    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 800);
+    EXPECT_EQ(store().getIntegerForKey("prop_1", 0), 3);
+    EXPECT_EQ(store().getIntegerForKey("fdafwqq", 0), 5);
+}
+
+// The disk fails as the game starts: the file cannot even be opened for writing. Its values are read
+// without a write (nothing is created beside it), and a later flush keeps what was played.
+TEST_F(StoreTest, AStoreThatCannotBeOpenedForWritingIsReadWithoutWritingAnything) {
     ASSERT_TRUE(store().open(path));
-    EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 750);
+    store().setIntegerForKey("user_gold", 777);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    store().resetForTests();
+    const std::string saved = readAll(path);
+    {
+        test_support::NoWritableOpenVfs failing;
+        LogCapture log;
+        EXPECT_FALSE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("its saved values are shown"), std::string::npos) << log.lines[0];
+        EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 777);
+        store().setIntegerForKey("user_gold", 780);
+        EXPECT_FALSE(store().flush());
+    }
+    EXPECT_TRUE(readAll(path) == saved);
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_FALSE(fs::exists(path + "-shm"));
+    EXPECT_TRUE(store().flush()) << "the disk works again";
+    reopen();
+    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 780);
+}
+
+// A store that cannot be created at all (the disk is full from the start) leaves no file behind either.
+TEST_F(StoreTest, AFailedFirstOpenLeavesNoFileBehind) {
+    FullDiskShmVfs fullDisk;
+    EXPECT_FALSE(store().open(path));
+    store().setIntegerForKey("user_gold", 5);
+    EXPECT_FALSE(store().flush());
+    EXPECT_TRUE(fs::is_empty(dir)) << "nothing beside or instead of the store";
+}
+
+// One event, one commit: flushes inside a transaction are held back until its outermost scope ends, so a
+// kill at any write leaves the file with the old values or the new ones, never a mix.
+TEST_F(StoreTest, ATransactionCommitsEveryKeyOfItsFlushesTogether) {
+    for (int killAt = 1; killAt <= 4; ++killAt) {
+        SCOPED_TRACE("killed at write " + std::to_string(killAt));
+        store().resetForTests();
+        fs::remove(path);
+        ASSERT_TRUE(store().open(path));
+        store().setIntegerForKey("a", 1);
+        store().setIntegerForKey("b", 1);
+        store().setIntegerForKey("c", 1);
+        ASSERT_TRUE(store().flush());
+        store().killAtWriteForTests(killAt);
+        {
+            UserDefault::Transaction event;
+            store().setIntegerForKey("a", 2);
+            store().flush();
+            {
+                UserDefault::Transaction nested;
+                store().setIntegerForKey("b", 2);
+                store().flush();
+            }
+            EXPECT_EQ(store().pendingCount(), 2u) << "nothing written before the outermost scope ends";
+            store().setIntegerForKey("c", 2);
+            store().flush();
+        }
+        const bool killed = store().killedForTests();
+        EXPECT_EQ(killed, killAt <= 3);
+        store().resetForTests();
+        ASSERT_TRUE(store().open(path));
+        const int expected = killed ? 1 : 2;
+        for (const char* key : {"a", "b", "c"}) {
+            EXPECT_EQ(store().getIntegerForKey(key, 0), expected) << key;
+        }
+    }
+}
+
+// Another game process holds the store: this one is refused with a clear error and never writes into it.
+TEST_F(StoreTest, ASecondProcessOnTheSameStoreIsRefused) {
+    ASSERT_TRUE(store().open(path));
+    store().setIntegerForKey("user_gold", 10);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    store().resetForTests();
+
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first game: holds the store until told to quit.
+        engine::setLogEcho(false);
+        UserDefault& s = UserDefault::getInstance();
+        const char answer = s.open(path) ? 'y' : 'n';
+        if (write(ready[1], &answer, 1) != 1) {
+            _exit(3);
+        }
+        char quit = 0;
+        if (read(done[0], &quit, 1) != 1) {
+            _exit(4);
+        }
+        s.close();
+        _exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+    {
+        LogCapture log;
+        EXPECT_FALSE(store().open(path));
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("another game process is using it"), std::string::npos) << log.lines[0];
+        EXPECT_FALSE(store().cannotSaveNow()) << "refused, not retried";
+        EXPECT_EQ(store().getIntegerForKey("user_gold", -1), -1) << "nothing read from another game's store";
+        store().setIntegerForKey("user_gold", 99);
+        EXPECT_FALSE(store().flush());
+    }
+    const char quit = 'q';
+    ASSERT_EQ(write(done[1], &quit, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) {
+        close(fd);
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    store().resetForTests();
+    ASSERT_TRUE(store().open(path)) << "free once the first game has quit";
+    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 10);
 }
 
 // Every case puts something at the store's path that is not a store file SQLite judged corrupt; each is
@@ -437,7 +551,17 @@ TEST_F(StoreTest, WhatIsNotACorruptStoreFileAtThePathIsNeverMoved) {
              sqlite3_close(db);
              return true;
          },
-         "no such column"},
+         "a database of another shape: no such column"},
+        {"another program's database",
+         [&] {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('mine');", nullptr,
+                          nullptr, nullptr);
+             sqlite3_close(db);
+             return true;
+         },
+         "it holds the table \"notes\", which is not the store's"},
     };
     // Every entry of the folder with its kind, its link target and its bytes.
     auto snapshot = [&]() {

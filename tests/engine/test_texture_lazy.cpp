@@ -68,7 +68,7 @@ TEST(TextureFromImageBytes, ADamagedImageIsDrawnTransparentAndLoggedOnce) {
 
     engine::setLogEcho(true);
     engine::removeLogListener(listener);
-    ASSERT_EQ(pixels.size(), 8u * 8u * 4u);
+    ASSERT_EQ(pixels.size(), 4u) << "one transparent pixel";
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("damaged"), std::string::npos);

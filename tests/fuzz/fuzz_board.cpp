@@ -1,12 +1,15 @@
 // Fuzzes the board fixture and play on it through the script runner: the input picks the gem kinds, the seven
 // rows of cell tokens (either raw text or drawn from the token alphabet) and then a series of drags, taps,
-// sandbox commands and frame steps; every run ends with a few seconds of settling and a dump.
+// sandbox commands and frame steps (240 frames in all at most); every run ends with a second of settling and
+// a dump.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
 
 namespace {
@@ -30,8 +33,11 @@ std::string cellCentre(int row, int column) {
 
 } // namespace
 
+constexpr int kMaxFrames = 240; ///< frames of one input in all, settling included
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogEcho(false);
+    gemwall::host::hooks().reuseGameData = true; // the tables once a process: every input reads the same
     return 0;
 }
 
@@ -41,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream script;
     script << "seed " << static_cast<int>(in.next()) << "\n";
     script << "scene board " << (head % 7 + 1) << ((head & 0x08) ? " mineral" : "") << "\nframes 30\n";
+    int frames = 30;
     script << "board ";
     if (head & 0x10) {
         // Raw text up to the first newline: the fixture parser's own input.
@@ -86,18 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 5:
             script << "refresh\n";
             break;
-        case 6:
-            script << "frames " << (in.next() % 90) << "\n";
+        case 6: {
+            const int n = std::min(in.next() % 90, kMaxFrames - 60 - frames);
+            frames += n;
+            script << "frames " << n << "\n";
             break;
+        }
         default:
             script << "dump\n";
             break;
         }
     }
-    script << "wait 4\ndump\n";
+    script << "wait 1\ndump\n";
     gemwall::host::RunnerOptions options;
     options.assetRoot = GEMWALL_ASSET_ROOT;
     options.echoLog = false;
+    options.drawFrames = false; // no screenshot is ever taken
     std::istringstream text(script.str());
     std::ostringstream out;
     std::ostringstream err;

@@ -1,6 +1,6 @@
-// Fuzzes the game data loaders: one document is read as the tables ("basedata"), as the text table
-// ("Language") and by the level checker; the progress views and the endless generator then run over what
-// loaded.
+// Fuzzes the game data loaders: a document is read as the tables ("basedata", then the progress views and
+// the endless generator run over what loaded), as the text table ("Language") or by the level checker; the
+// input's length picks which.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -35,12 +35,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One reader per input, picked by the length: the tables (with the progress views and the endless
+    // generator over what loaded), the text table, or the level checker with or without the shipped
+    // manifest's frames. Over the corpus every reader sees every kind of document, and an input pays for one.
     const std::string text(reinterpret_cast<const char*>(data), size);
     engine::UserDefault::getInstance().resetForTests();
-    {
+    switch (size % 4) {
+    case 0: {
         DataPool pool;
         pool.loadFromXml(text.c_str());
-        pool.loadFromTextData(text.c_str());
         for (const MapData* map : pool.m_mapDataManager.getMapDataList()) {
             (void)pool.m_mapDataManager.isLocked(map->getId());
             (void)map->isExistPrevMap();
@@ -51,10 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pool.createCopyWaveForInfiniti(kInfiniteCopyId, 0);
             (void)pool.getCurWaveMonsterItem(batch);
         }
+        break;
     }
-    std::vector<std::string> notes;
-    (void)checkLevelData(text, &g_manifestFrames, &notes);
-    (void)checkLevelData(text, nullptr, nullptr);
+    case 1: {
+        DataPool pool;
+        pool.loadFromTextData(text.c_str());
+        break;
+    }
+    default: {
+        std::vector<std::string> notes;
+        (void)checkLevelData(text, size % 4 == 2 ? &g_manifestFrames : nullptr, &notes);
+        break;
+    }
+    }
     engine::UserDefault::getInstance().resetForTests();
     return 0;
 }

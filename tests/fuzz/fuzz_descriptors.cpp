@@ -1,5 +1,6 @@
 // Fuzzes the descriptor loaders: the input is written as one descriptor and read as a sprite sheet, a
-// particle system and a character map; whatever loads is then drawn (and the particles run for a while).
+// particle system and a character map; whatever loads is then drawn (the particles after a few frames, the
+// map with 16 characters taken from the input).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,18 +46,19 @@ void runParticles(const std::string& name, engine::DrawList& list) {
         return;
     }
     particles->setPosition(engine::Vec2(100, 100));
-    for (int frame = 0; frame < 40; ++frame) {
+    // A few frames reach emission, ageing and the draw; more only repeat them.
+    for (int frame = 0; frame < 8; ++frame) {
         particles->update(1.0f / 60);
-        if (frame % 10 == 0) {
-            particles->draw(list, particles->getNodeToWorldTransform());
-        }
     }
+    particles->draw(list, particles->getNodeToWorldTransform());
 }
 
-void showLabel(const std::string& name, engine::DrawList& list) {
+// A label of 16 characters from the input's first bytes: every byte value is reachable, and an input does
+// not pay for drawing all 256.
+void showLabel(const std::string& name, const uint8_t* data, size_t size, engine::DrawList& list) {
     std::string text;
-    for (int c = 0; c < 256; ++c) {
-        text += static_cast<char>(c);
+    for (size_t i = 0; i < 16 && i < size; ++i) {
+        text += static_cast<char>(data[i]);
     }
     engine::LabelAtlas* label = engine::LabelAtlas::create(text, name);
     if (label != nullptr) {
@@ -80,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::DrawList list;
     loadSheet("sub/d.plist", list);
     runParticles("sub/d.plist", list);
-    showLabel("sub/d.plist", list);
+    showLabel("sub/d.plist", data, size, list);
     engine::AutoreleasePool::getInstance().drain();
     engine::SpriteFrameCache::getInstance().removeAll();
     engine::TextureCache::getInstance().removeAll();

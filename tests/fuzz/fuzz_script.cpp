@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
 
 namespace {
 
-constexpr double kMaxWaitSeconds = 10;      ///< one wait at most
-constexpr long long kMaxFrames = 600;       ///< one frames command at most
-constexpr long long kMaxTotalFrames = 1800; ///< all waits and frames of a script together
-constexpr long kMaxStress = 600;            ///< sprites of the stress scene
+constexpr double kMaxWaitSeconds = 5;      ///< one wait at most (the kept findings wait up to 5 s)
+constexpr long long kMaxFrames = 120;      ///< one frames command at most
+constexpr long long kMaxTotalFrames = 360; ///< all waits and frames of a script together
+constexpr long kMaxStress = 600;           ///< sprites of the stress scene
 
 std::vector<std::string> wordsOf(const std::string& line) {
     const size_t hash = line.find('#');
@@ -73,6 +74,7 @@ bool acceptable(const std::string& script) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::setLogEcho(false);
+    gemwall::host::hooks().reuseGameData = true; // the tables once a process: every input reads the same
     return 0;
 }
 
@@ -84,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gemwall::host::RunnerOptions options;
     options.assetRoot = GEMWALL_ASSET_ROOT;
     options.echoLog = false;
+    options.drawFrames = false; // no screenshot is ever taken
     std::istringstream in(script);
     std::ostringstream out;
     std::ostringstream err;

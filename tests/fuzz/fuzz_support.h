@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@
 namespace fuzz {
 
 inline void writeFile(const std::string& path, const void* data, size_t size) {
+    // A new file each time: rewriting one in place by truncating it makes some file systems flush it.
+    std::remove(path.c_str());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
@@ -49,11 +52,18 @@ inline const std::string& assetRoot() {
     if (!root.empty()) {
         return root;
     }
-    char pattern[] = "/tmp/gemwall-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    // In memory where the system has a folder for it: a harness rewrites a file there for every input, and
+    // on a disk the file system may flush each rewrite.
+    char inMemory[] = "/dev/shm/gemwall-fuzz-XXXXXX";
+    char onDisk[] = "/tmp/gemwall-fuzz-XXXXXX";
+    const char* made = mkdtemp(inMemory);
+    if (made == nullptr) {
+        made = mkdtemp(onDisk);
+    }
+    if (made == nullptr) {
         std::abort();
     }
-    root = pattern;
+    root = made;
     const std::vector<uint8_t> tiny = solidPicture(4, 4);
     const std::vector<uint8_t> strip = solidPicture(40, 8);
     const std::vector<uint8_t> inner = solidPicture(8, 8);

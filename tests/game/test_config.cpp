@@ -553,6 +553,31 @@ TEST_F(DataPoolFrame, ABrokenDocumentShowsTheErrorBoxAndFillsNoTable) {
     EXPECT_TRUE(pool.m_configText.m_items.empty());
 }
 
+// Tens of thousands of nested elements would overflow the parser's stack: the game and the level checker
+// refuse such a document before parsing, with one line.
+TEST_F(DataPoolFrame, ADocumentNestedTooDeepIsRefusedBeforeParsing) {
+    std::string deep = "<?xml version=\"1.0\"?>\n<basedata>\n<const>";
+    for (int i = 0; i < 40000; ++i) {
+        deep += "<x>";
+    }
+    {
+        Recorder rec;
+        pool.loadFromXml(deep.c_str());
+        EXPECT_EQ(rec.boxes.size(), 1u);
+        EXPECT_TRUE(rec.logged("basedata.xml is refused: its elements nest deeper than 256 levels (line 3)"));
+        EXPECT_TRUE(tablesEmpty(pool));
+        pool.loadFromTextData(deep.c_str());
+        EXPECT_TRUE(rec.logged("basetext.xml is refused: its elements nest deeper than 256 levels"));
+    }
+    engine::setLogEcho(false);
+    const std::vector<LevelProblem> problems = checkLevelData(deep, nullptr, nullptr);
+    engine::setLogEcho(true);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].line, 3);
+    EXPECT_EQ(problems[0].message,
+              "the document is refused: its elements nest deeper than 256 levels (line 3); not parsed");
+}
+
 // The document reaches the parser as the caller's text, ending right before an unreadable page: the parser
 // must not step past its end over the cut-off character.
 TEST_F(DataPoolFrame, ADocumentCutInsideACharacterIsNotReadPastItsEnd) {

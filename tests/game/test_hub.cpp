@@ -66,7 +66,7 @@ protected:
         popuptest::FightFixture::SetUp();
         ASSERT_TRUE(engine::SpriteFrameCache::getInstance().addSpriteFramesWithFile("jmtheme.plist"));
         // No daily reward unless a test asks for one: the last one was taken today.
-        pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()));
+        pool()->m_userData.setRewardTime(base::zeroTime());
         // Nor the beginner's guide: the player has seen it.
         pool()->m_userData.setBeginnersGuide(true);
     }
@@ -222,7 +222,7 @@ TEST_F(HubTest, TheBackKeyTwiceReplacesTheHubOnceByTheThemeSelection) {
 TEST_F(HubTest, TheEndlessWinStoresNoLevelButTheWavesAndItsNextReturnsToTheHub) {
     store().setIntegerForKey("endless_best", 7);
     pool()->m_userData.loadUserData();
-    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()));
+    pool()->m_userData.setRewardTime(base::zeroTime());
     MainScene* theHub = openHub(3, 46);
     settings()->selectedLevel = 45;
     tap(hub()->getCopyLayer()->getEndlessMenu()->getPosition());
@@ -324,18 +324,20 @@ TEST_F(HubTest, AFightThatPopsBackToTheHubEndsItsMusicAndTheHubStartsItsOwn) {
 
 // ---- Shop and free gold ----
 
-TEST_F(HubTest, BuyingWithGoldEqualToThePriceLeavesNoneAndBelowItChangesNothing) {
+TEST_F(HubTest, BuyingWithGoldEqualToThePriceLeavesNoneAndBelowItOrAtAFullCountChangesNothing) {
     const ConfigPropItem* prop = pool()->m_configProp.getConfigPropItem(1);
     ASSERT_NE(prop, nullptr);
     const struct {
         const char* name;
         int gold;
+        unsigned held;
         bool bought;
-    } cases[] = {{"gold equal to the price", prop->price, true},
-                 {"gold below the price", prop->price - 1, false}};
+    } cases[] = {{"gold equal to the price", prop->price, 2, true},
+                 {"gold below the price", prop->price - 1, 2, false},
+                 {"a count that cannot grow", prop->price, 2147483647u, false}};
     for (const auto& c : cases) {
         pool()->m_userData.setGold(c.gold);
-        pool()->m_userData.setPropNum(1, 2);
+        pool()->m_userData.setPropNum(1, c.held);
         openHub(1, 1)->openStore();
         StoreLayer* shop = hub()->getStoreLayer();
         ASSERT_NE(shop, nullptr);
@@ -343,17 +345,21 @@ TEST_F(HubTest, BuyingWithGoldEqualToThePriceLeavesNoneAndBelowItChangesNothing)
         auto* offer = dynamic_cast<StoreTableViewCell*>(cell);
         ASSERT_NE(offer, nullptr) << c.name;
         StoreChildSprite* child = offer->getChildSprite();
-        EXPECT_EQ(child->getNumLabel()->getString(), "2");
+        const std::string held = std::to_string(c.held);
+        EXPECT_EQ(child->getNumLabel()->getString(), held);
         sounds();
         const int storedBefore = stored("user_gold", -1);
         child->onBuy(nullptr);
+        shop->OnBuyItemChick(1); // the shop's own check, as a tap that reaches it
+        const unsigned after = c.bought ? c.held + 1 : c.held;
         EXPECT_EQ(pool()->m_userData.getGold(), c.bought ? 0 : c.gold) << c.name;
-        EXPECT_EQ(pool()->m_userData.getPropNum(1), c.bought ? 3u : 2u) << c.name;
-        EXPECT_EQ(child->getNumLabel()->getString(), c.bought ? "3" : "2") << c.name;
+        EXPECT_EQ(pool()->m_userData.getPropNum(1), after) << c.name;
+        EXPECT_EQ(child->getNumLabel()->getString(), std::to_string(after)) << c.name;
         EXPECT_EQ(shop->getGoldLabel()->getString(), std::to_string(c.bought ? 0 : c.gold)) << c.name;
         EXPECT_EQ(stored("user_gold", -1), c.bought ? 0 : storedBefore)
             << c.name << ": saved only when bought";
-        EXPECT_EQ(sounds(), c.bought ? Lines{"effect buttonClink.mp3"} : Lines{}) << c.name;
+        const Lines clinks(c.bought ? 2 : 1, "effect buttonClink.mp3");
+        EXPECT_EQ(sounds(), clinks) << c.name;
     }
 }
 
@@ -459,7 +465,7 @@ TEST_F(HubTest, TheShopAndFreeGoldSwapOverTheHubAndTheGridTakesNoTapMeanwhile) {
 TEST_F(HubTest, TheBackKeyClosesTheHubsPopupOnTopAndOnlyThat) {
     const auto back = [] { engine::KeypadDispatcher::getInstance().dispatchBack(); };
     pool()->m_userData.setGold(5);
-    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()) - 86400); // a reward on offer
+    pool()->m_userData.setRewardTime(base::zeroTime() - 86400); // a reward on offer
     MainScene* theHub = openHub(1, 15);
     ASSERT_NE(theHub->getDailyRewordLayer(), nullptr);
     back();
@@ -549,7 +555,7 @@ TEST_F(HubTest, TheDailyRewardIsOfferedOnANewDayTakenOnceAndOfferedAgainWhenDecl
     const int reward = pool()->m_configConst.getConst("DAILY_REWARD_GOLD");
     ASSERT_GT(reward, 0);
     pool()->m_userData.setGold(5);
-    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()) - 86400); // taken yesterday
+    pool()->m_userData.setRewardTime(base::zeroTime() - 86400); // taken yesterday
 
     ASSERT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr);
     hub()->getDailyRewordLayer()->onLaterButton();
@@ -569,6 +575,57 @@ TEST_F(HubTest, TheDailyRewardIsOfferedOnANewDayTakenOnceAndOfferedAgainWhenDecl
 
     engine::sys::advanceClock(86400); // the next day
     ASSERT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr);
+}
+
+// Past 2038 the day start no longer fits an int: taken once, the reward waits for the next day there too.
+TEST_F(HubTest, AfterTheYear2038TheRewardIsStillTakenOncePerDay) {
+    const std::time_t noon2040 = 2208988800 + 12 * 3600; // 2040-01-01 12:00 UTC
+    engine::sys::fixClock(noon2040);
+    pool()->m_userData.setRewardTime(0);
+    ASSERT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr);
+    hub()->getDailyRewordLayer()->onTakeButton();
+    EXPECT_EQ(store().getStringForKey("reward_time", ""), "2208988800");
+    EXPECT_EQ(store().getStringForKey("reward_grant", ""), std::to_string(noon2040));
+    pool()->m_userData.loadUserData(); // as the next launch reads it
+    EXPECT_EQ(pool()->m_userData.getRewardTime(), 2208988800LL);
+    engine::sys::advanceClock(3600);
+    EXPECT_EQ(openHub(1, 1)->getDailyRewordLayer(), nullptr) << "taken today";
+    engine::sys::advanceClock(86400);
+    EXPECT_NE(openHub(1, 1)->getDailyRewordLayer(), nullptr) << "the next day";
+}
+
+TEST(HubRules, TheRewardIsDueOncePerLocalDayNeverWithin20HoursAndAfterAClockThatRanAhead) {
+    const long long day = 1767225600; // 2026-01-01 00:00 UTC
+    const struct {
+        const char* name;
+        long zone;          // seconds east of UTC at the check
+        long long dayStart; // stored "reward_time"
+        long long grant;    // stored "reward_grant" (0: an older store)
+        long long now;      // the clock at the check
+        bool due;
+    } cases[] = {
+        {"never taken", 0, 0, 0, day, true},
+        {"taken this morning", 0, day, day + 8 * 3600, day + 20 * 3600, false},
+        {"taken yesterday evening, 20 hours ago", 0, day - 86400, day - 4 * 3600, day + 16 * 3600, true},
+        {"taken late yesterday, a new day but under 20 hours", 0, day - 86400, day - 3600, day + 3600, false},
+        {"an older store: only the day start, a day later", 0, day - 86400, 0, day, true},
+        {"an older store: the same day", 0, day, 0, day + 23 * 3600, false},
+        {"the zone moved east a day's worth after a grant", 14 * 3600, day, day + 9 * 3600 + 60,
+         day + 10 * 3600, false},
+        {"the zone moved west and back", -12 * 3600, day, day + 13 * 3600, day + 13 * 3600 + 60, false},
+        {"a day start two days ahead of the clock", 0, day + 2 * 86400, day + 2 * 86400, day, true},
+        {"a grant two days ahead, its day start in the past", 0, day - 86400, day + 2 * 86400, day, true},
+        {"a day start a few hours ahead (within a day)", 0, day + 86400, day + 86400 + 60, day + 20 * 3600,
+         false},
+        {"after 2038, taken this morning", 0, 2208988800LL, 2208988800LL + 3600, 2208988800LL + 7200, false},
+        {"after 2038, the next day", 0, 2208988800LL, 2208988800LL + 3600, 2208988800LL + 86400 + 7200, true},
+    };
+    for (const auto& c : cases) {
+        engine::sys::fixClock(static_cast<std::time_t>(c.now));
+        engine::sys::fixZone(c.zone);
+        EXPECT_EQ(base::rewardDue(c.dayStart, c.grant, static_cast<std::time_t>(c.now)), c.due) << c.name;
+    }
+    engine::sys::useSystem();
 }
 
 TEST(HubRules, ADayHasPassedAfterAFullDayAndTheDayStartsAtLocalMidnight) {

@@ -8,6 +8,8 @@
 
 #include "datapool/DataPool.h"
 #include "engine/input/Keypad.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/LabelTTF.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "shell/AndroidPlatform.h"
@@ -15,6 +17,7 @@
 #include "shell/BasePlatformCenter.h"
 #include "shell/GamePlatform.h"
 #include "shell/TextureKey.h"
+#include "support/full_disk_vfs.h"
 #include "test_lifecycle_support.h"
 
 namespace {
@@ -133,6 +136,43 @@ TEST_F(Lifecycle, BackgroundDoesNotClaimASaveThatDidNotReachTheDisk) {
                                 return line.find("user data not on disk yet") != std::string::npos;
                             }),
               1);
+}
+
+// A launch on a full disk: the saved progress is shown, one line over the first screen says it cannot be
+// saved now, and what is played once the disk has room again reaches the file.
+TEST_F(Lifecycle, ALaunchOnAStoreThatCannotBeWrittenShowsTheProgressAndSaysSoOnce) {
+    store().setIntegerForKey("user_gold", 777);
+    ASSERT_TRUE(store().flush());
+    store().close();
+    store().resetForTests();
+    {
+        test_support::FullDiskShmVfs fullDisk;
+        EXPECT_FALSE(store().open(storePath));
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(DataPool::shareInstance()->m_userData.getGold(), 777);
+        engine::Scene* scene = engine::Director::getInstance().getRunningScene();
+        ASSERT_NE(scene, nullptr);
+        const auto* line =
+            dynamic_cast<engine::LabelTTF*>(scene->getChildByTag(AppDelegate::kTagStoreNotice));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->getString(), engine::UserDefault::kCannotSaveNotice);
+        EXPECT_EQ(std::count(log.begin(), log.end(),
+                             std::string("AppDelegate: ") + engine::UserDefault::kCannotSaveNotice),
+                  1);
+        runFrames(6 * 60);
+        EXPECT_EQ(scene->getChildByTag(AppDelegate::kTagStoreNotice), nullptr) << "gone after five seconds";
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(
+            engine::Director::getInstance().getRunningScene()->getChildByTag(AppDelegate::kTagStoreNotice),
+            nullptr)
+            << "said once";
+    }
+    DataPool::shareInstance()->m_userData.setGold(800);
+    app->onEnterBackground();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "application in background: user data saved"), 1);
+    store().resetForTests();
+    ASSERT_TRUE(store().open(storePath));
+    EXPECT_EQ(store().getIntegerForKey("user_gold", 0), 800);
 }
 
 TEST_F(Lifecycle, AFreshApplicationReadsTheSettingsAgain) {

@@ -214,7 +214,7 @@ struct Screen {
     const char* settle; ///< and the script lines after the tap
 };
 
-const std::string kFixedDay = "clock 1767225600\nkv int reward_time 1767225600\n";
+const std::string kFixedDay = "clock 1767225600\nkv text reward_time 1767225600\n";
 const std::string kHub =
     kFixedDay + "kv int user_gold 1234\nkv int fdafwqq 3\nkv int starnum1 2\nscene hub\nwait 1\n";
 const std::string kWin = kFixedDay +
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"exit", "scene welcome\nwait 1\nkey back\nwait 1\n", "", ""},
                       Screen{"theme", "scene theme\nwait 2\n", "", ""}, Screen{"grid", kHub, "", ""},
                       Screen{"gridendless", kFixedDay + "kv int fdafwqq 46\nscene hub\nwait 1\n", "", ""},
-                      Screen{"daily", "clock 1767225600\nkv int reward_time 0\nscene hub\nwait 1\n", "", ""},
+                      Screen{"daily", "clock 1767225600\nkv text reward_time 0\nscene hub\nwait 1\n", "", ""},
                       Screen{"shop", kHub + "tap 190 80\nwait 1\n", "", ""},
                       Screen{"freegold", kHub + "tap 190 80\nwait 1\n", "freeStore1.png", "wait 1\n"},
                       Screen{"fight", "scene fight 1\nwait 6\n", "", ""},

@@ -215,11 +215,13 @@ TEST_F(UserDataStore, APropSpentToZeroStaysGoneAfterARestart) {
     EXPECT_EQ(user->getPropNumList().count(3), 0u);
 }
 
-TEST_F(UserDataStore, ANegativePropCountInTheStoreReadsAsNoneHeld) {
-    // A damaged or edited store: -3 must not turn into four billion units.
+TEST_F(UserDataStore, ANegativePropCountOrGoldInTheStoreReadsAsNone) {
+    // A damaged or edited store: -3 must not turn into four billion units, nor -500 gold show in the bar.
     store().setIntegerForKey("prop_2", -3);
     store().setIntegerForKey("prop_3", 4);
+    store().setIntegerForKey("user_gold", -500);
     restart();
+    EXPECT_EQ(user->getGold(), 0);
     EXPECT_EQ(user->getPropNum(2), 0u);
     EXPECT_EQ(user->getPropNumList().count(2), 0u);
     EXPECT_EQ(user->getPropNum(3), 4u);

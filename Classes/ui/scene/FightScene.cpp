@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "datapool/DataPool.h"
 #include "datapool/EndlessTables.h"
@@ -871,6 +872,10 @@ void FightScene::onHelpMenuButtonClick() {
 // ---- The end of a fight ----
 
 void FightScene::gameWin() {
+    // The win is one event: the level grid's stars and unlock (stored by the win popup) and the copy's
+    // stars, best score and mineral flag reach the store in one commit, or none of them does.
+    std::optional<engine::UserDefault::Transaction> save;
+    save.emplace();
     m_bGameOver = true;
     m_bResultFinal = true;
     if (m_pScoreNumber != nullptr) {
@@ -930,6 +935,7 @@ void FightScene::gameWin() {
         user.setScore(m_nCopyId, stars);
     }
     user.saveUserData();
+    save.reset(); // the commit
     playEffect("sounds/getcoin.mp3");
     if (m_pDelegate != nullptr) {
         m_pDelegate->onWin(m_nCopyId);

@@ -5,6 +5,7 @@
 #include "datapool/RewardTime.h"
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
+#include "engine/base/Sys.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/MenuItem.h"
@@ -133,7 +134,7 @@ DailyRewordLayer* MainScene::getDailyRewordLayer() const {
 
 void MainScene::offerDailyReward() {
     const UserData& user = DataPool::shareInstance()->m_userData;
-    if (!base::overOneDay(user.getRewardTime())) {
+    if (!base::rewardDue(user.getRewardTime(), user.getRewardGrant(), engine::sys::time())) {
         return;
     }
     const int gold =
@@ -304,7 +305,8 @@ void MainScene::onDailyRewordButtonClick() {
     UserData& user = pool->m_userData;
     user.setGold(hub::addGold(user.getGold(),
                               hub::dailyRewardGold(pool->m_configConst.getConst("DAILY_REWARD_GOLD"))));
-    user.setRewardTime(static_cast<int>(base::zeroTime()));
+    user.setRewardTime(base::zeroTime());
+    user.setRewardGrant(static_cast<long long>(engine::sys::time()));
     user.saveUserData();
 }
 

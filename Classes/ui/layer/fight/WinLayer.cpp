@@ -3,6 +3,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/LabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -144,6 +145,9 @@ void WinLayer::storeProgress() {
     QelUserDefaultManager* settings = QelUserDefaultManager::sharedQelUserDefaultManager();
     // Only the game's own levels keep stars and unlock a next one.
     if (fight::isStoredLevel(settings->selectedLevel)) {
+        // The stars and the unlock are one fact: written together (and with the rest of the win when the
+        // fight scene holds a transaction open around the popup).
+        engine::UserDefault::Transaction save;
         settings->saveLevelStarNumber(settings->selectedLevel, fight::starsShown(m_nStarNum));
         settings->setLevelUnlocked(settings->selectedLevel + 1);
     } else {

@@ -11,7 +11,8 @@ struct Purchase {
 };
 
 // One unit bought with `gold` at `price`, `held` units held before. A negative price (damaged data) is
-// refused; the count stops at the largest int, as the store keeps it as an int.
+// refused, and so is a unit that cannot be added: the count stops at the largest int, as the store keeps it
+// as an int, and nothing is paid for nothing.
 Purchase buyOne(int gold, int price, unsigned held);
 
 } // namespace store
