@@ -9,7 +9,7 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export LSAN_OPTIONS=use_tls=0:suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 # Mesa's software renderer draws on the calling thread: no rasteriser threads left running when the leak checker
 # stops the process at exit (it can crash while walking them).
 export LP_NUM_THREADS=0

@@ -109,7 +109,9 @@ TEST_F(DecodeAhead, ADamagedPictureIsStillDrawnTransparentAndLoggedOnce) {
     texture->getPixels();
     setLogEcho(true);
     removeLogListener(listener);
-    EXPECT_EQ(pixels, std::vector<uint8_t>(16u * 16u * 4u, 0));
+    // One transparent pixel, whatever size the header claims.
+    EXPECT_EQ(pixels, std::vector<uint8_t>(4u, 0));
+    EXPECT_EQ(texture->getPixelsWide(), 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("damaged"), std::string::npos);
 }

@@ -388,7 +388,7 @@ TEST_F(HubTest, TheGridShowsTheGoldHeldAsTheRewardAndThePurchasesChangeIt) {
     const ConfigPropItem* prop = pool()->m_configProp.getConfigPropItem(1);
     ASSERT_NE(prop, nullptr);
     pool()->m_userData.setGold(prop->price);
-    pool()->m_userData.setRewardTime(static_cast<int>(base::zeroTime()) - 86400);
+    pool()->m_userData.setRewardTime(base::zeroTime() - 86400);
     MainScene* theHub = openHub(1, 1);
     ASSERT_NE(theHub->getGoldLabel(), nullptr);
     EXPECT_EQ(theHub->getGoldLabel()->getString(), std::to_string(prop->price));
