@@ -23,7 +23,8 @@ using nlohmann::json;
 
 constexpr float kWidth = 960;
 constexpr float kHeight = 640;
-constexpr float kSlack = 1; ///< points a box may pass an edge by (scaled art rounds)
+constexpr float kSlack = 1;   ///< points a box may pass an edge by (scaled art rounds)
+constexpr float kEdge = 0.5f; ///< points a backdrop may fall short of the screen's edge by (under a pixel)
 
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
@@ -151,6 +152,15 @@ std::vector<std::string> layoutFaults(const std::string& screen, const std::vect
     }
     std::vector<std::string> faults;
     const Box design{0, 0, kWidth, kHeight};
+    // A backdrop (a dimmer, a background: a picture about the screen's size) reaches every edge: a line left
+    // bare at one edge shows the screen under it undimmed.
+    for (const Node* n : shown) {
+        const bool backdrop = n->box.w >= kWidth - 4 && n->box.h >= kHeight - 4;
+        if (backdrop && (n->box.x > kEdge || n->box.y > kEdge || n->box.right() < kWidth - kEdge ||
+                         n->box.top() < kHeight - kEdge)) {
+            faults.push_back(screen + ": backdrop " + n->describe() + " leaves an edge of the screen bare");
+        }
+    }
     for (size_t i = 0; i < read.size(); ++i) {
         const Node& a = *read[i];
         if (!a.box.inside(design)) {
@@ -350,6 +360,14 @@ TEST(ScreenLayoutRules, EachFaultIsFoundAndNamed) {
                       node("sprite", "f.png", {100, 100, 400, 300}, "P"),
                       node("button", "ok.png", {200, 80, 100, 40}, "P")}),
          "button 'ok.png' [200, 80, 100, 40] leaves its popup's frame sprite 'f.png' [100, 100, 400, 300]"},
+        {"a dimmer a point short of the right edge",
+         json::array({node("sprite", "dim.png", {-1, 0, 960, 640}, "P"),
+                      node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
+         "backdrop sprite 'dim.png' [-1, 0, 960, 640] leaves an edge of the screen bare"},
+        {"a dimmer past every edge",
+         json::array({node("sprite", "dim.png", {-3, -2, 966, 645}, "P"),
+                      node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
+         ""},
         {"what lies under the popup is not read",
          json::array({node("button", "a.png", {10, 10, 50, 20}), node("button", "b.png", {10, 10, 50, 20}),
                       node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
