@@ -281,6 +281,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"guide", "scene fight 1 guide\nwait 2\n", "", ""}),
     [](const ::testing::TestParamInfo<Screen>& param) { return std::string(param.param.name); });
 
+// The buttons standing side by side in a popup share one size, whichever sheet their pictures come from: a
+// picture borrowed from another screen is brought to its neighbours' size.
+TEST(ScreenLayoutButtons, ARowOfPopupButtonsSharesOneSize) {
+    const struct {
+        const char* popup;
+        std::string script;
+        std::vector<std::string> row;
+    } rows[] = {
+        {"loss",
+         "scene fight 1\nwait 2\nwall 99999\nwait 3\n",
+         {"jmmenubtn1.png", "jmmorebtn1.png", "jmrestartbtn1.png"}},
+        {"win", kWin, {"jmmenubtn1.png", "jmrestartbtn1.png", "jmnextbtn1.png"}},
+        {"pause",
+         "scene fight 1\nwait 6\nkey escape\nwait 1\n",
+         {"jmmenubtn1.png", "jmrestartbtn1.png", "jmresumebtn1.png"}},
+    };
+    for (const auto& r : rows) {
+        const script_test::RunResult run = script_test::run(r.script + "nodes\n");
+        ASSERT_EQ(run.status, 0) << r.popup << ": " << run.errors;
+        std::vector<Box> boxes;
+        for (const Node& n : readNodes(run.dumps.back())) {
+            if (n.kind == "button" && !n.popup.is_null() &&
+                std::find(r.row.begin(), r.row.end(), n.name) != r.row.end()) {
+                boxes.push_back(n.box);
+            }
+        }
+        ASSERT_EQ(boxes.size(), r.row.size()) << r.popup;
+        for (const Box& b : boxes) {
+            EXPECT_NEAR(b.w, boxes[0].w, kSlack)
+                << r.popup << ": " << show(b) << " beside " << show(boxes[0]);
+            EXPECT_NEAR(b.h, boxes[0].h, kSlack)
+                << r.popup << ": " << show(b) << " beside " << show(boxes[0]);
+            EXPECT_NEAR(b.y, boxes[0].y, kSlack)
+                << r.popup << ": " << show(b) << " beside " << show(boxes[0]);
+        }
+    }
+}
+
 // `nodes` lists what is seen: a hidden switch is left out, a popup's nodes name it, and the pages of the
 // carousel are cut by its view or, scrolled out of it, left out.
 TEST(ScreenLayoutNodes, ListWhatIsSeenWithTheirPopupAndClip) {
