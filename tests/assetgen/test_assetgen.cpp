@@ -172,6 +172,37 @@ TEST(SheetPacking, FramesDoNotOverlapAndKeepTheirPixels) {
     }
 }
 
+// A frame drawn scaled up samples one pixel beyond its box: each frame's edge pixels are repeated in the ring
+// around it, and no ring reaches into a neighbour (every frame is one colour of its own here).
+TEST(SheetPacking, EachFrameIsRingedWithItsEdgePixelsAndNeighboursKeepTheirOwn) {
+    std::vector<Picture> pics;
+    for (int i = 0; i < 40; ++i) {
+        Picture p = pictureWithBox(12 + i % 7, 9 + i % 5, 0, 0, 12 + i % 7, 9 + i % 5);
+        for (size_t k = 0; k < p.rgba.size(); k += 4)
+            p.rgba[k] = static_cast<uint8_t>(i + 1);
+        pics.push_back(p);
+    }
+    std::vector<std::pair<std::string, const Picture*>> frames;
+    for (size_t i = 0; i < pics.size(); ++i)
+        frames.push_back({"f" + std::to_string(i), &pics[i]});
+    PackedSheet sheet;
+    std::string error;
+    ASSERT_TRUE(packSheet(frames, 512, 2, sheet, error)) << error;
+    const auto red = [&sheet](int x, int y) {
+        return static_cast<int>(sheet.texture.rgba[(static_cast<size_t>(y) * sheet.texture.width + x) * 4]);
+    };
+    for (size_t i = 0; i < sheet.frames.size(); ++i) {
+        const PackedFrame& f = sheet.frames[i];
+        const int colour = static_cast<int>(i) + 1;
+        int wrong = 0;
+        for (int y = f.y - 1; y <= f.y + f.h; ++y)
+            for (int x = f.x - 1; x <= f.x + f.w; ++x)
+                wrong += red(x, y) != colour ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << f.name << " at " << f.x << "," << f.y
+                            << ": pixels of its box or ring not its own";
+    }
+}
+
 TEST(SheetPacking, OffsetPointsFromTheBoxCentreToThePictureCentreWithYUp) {
     // 100x100 box, picture in the top-left 20x10 corner: its centre is 40 left of and 45 above the box
     // centre.
