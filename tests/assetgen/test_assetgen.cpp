@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "Generator.h"
 #include "Manifest.h"
+#include "Painters.h"
 #include "Sheet.h"
 #include "Sound.h"
 
@@ -292,4 +293,32 @@ TEST(Sounds, EffectsEndInSilenceAndMusicLoopsWithoutAJump) {
     std::vector<float> s;
     std::string error;
     EXPECT_FALSE(synthesize(unknown, 0.2f, false, s, error));
+}
+
+// Every monster pose stands clear of its frame's edges: a pose cut by an edge shows a hard straight line
+// where the monster meets the wall or its neighbour.
+TEST(Monsters, EveryPoseStandsClearOfItsFrameSidesAndTop) {
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(loadManifest(std::string(GEMWALL_SOURCE_ROOT) + "/assets/manifest", manifest, error))
+        << error;
+    int monsters = 0;
+    for (const Entry& e : manifest.entries) {
+        if (e.look.painter != "monster") {
+            continue;
+        }
+        ++monsters;
+        Canvas canvas(e.width, e.height);
+        ASSERT_TRUE(paintPicture(canvas, e.look, error)) << e.name << ": " << error;
+        Picture pic;
+        pic.width = e.width;
+        pic.height = e.height;
+        pic.rgba = canvas.rgba8();
+        int x = 0, y = 0, w = 0, h = 0;
+        trimBox(pic, x, y, w, h);
+        EXPECT_TRUE(x >= 1 && y >= 1 && x + w <= e.width - 1)
+            << e.name << " (manifest line " << e.line << "): drawn over [" << x << ", " << y << ", " << w
+            << ", " << h << "] of " << e.width << "x" << e.height;
+    }
+    EXPECT_GT(monsters, 0);
 }
