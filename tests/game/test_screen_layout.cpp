@@ -23,7 +23,8 @@ using nlohmann::json;
 
 constexpr float kWidth = 960;
 constexpr float kHeight = 640;
-constexpr float kSlack = 1;   ///< points a box may pass an edge by (scaled art rounds)
+constexpr float kSlack = 1;             ///< points a box may pass an edge by (scaled art rounds)
+constexpr float kLeastTextScale = 0.9f; ///< a font drawn smaller than this share of its size reads too small
 constexpr float kEdge = 0.5f; ///< points a backdrop may fall short of the screen's edge by (under a pixel)
 
 struct Box {
@@ -173,6 +174,12 @@ std::vector<std::string> layoutFaults(const std::string& screen, const std::vect
             faults.push_back(screen + ": " + a.describe() + " is cut off by its scrolling view");
         }
         if (a.kind == "label") {
+            // Text of a font shrunk to squeeze into its place reads smaller than its neighbours.
+            if (a.raw.contains("fontSize") && a.raw.contains("scale") &&
+                std::min(a.raw["scale"][0].get<float>(), a.raw["scale"][1].get<float>()) < kLeastTextScale) {
+                faults.push_back(screen + ": " + a.describe() + " is drawn shrunk to " +
+                                 a.raw["scale"].dump() + " of its font's size");
+            }
             const float textWidth = a.raw.value("textWidth", 0.0f);
             if (a.raw.contains("width") && textWidth > a.raw["width"].get<float>() + kSlack) {
                 faults.push_back(screen + ": " + a.describe() + " has text " + std::to_string(textWidth) +
@@ -377,6 +384,10 @@ TEST(ScreenLayoutRules, EachFaultIsFoundAndNamed) {
         n[std::string(kind) == "label" ? "text" : "frame"] = name;
         return n;
     };
+    const auto with = [](json n, const json& more) {
+        n.update(more);
+        return n;
+    };
     struct Case {
         const char* what;
         json nodes;
@@ -406,6 +417,10 @@ TEST(ScreenLayoutRules, EachFaultIsFoundAndNamed) {
          json::array({node("sprite", "dim.png", {-3, -2, 966, 645}, "P"),
                       node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
          ""},
+        {"a font shrunk to fit",
+         json::array(
+             {with(node("label", "long", {10, 10, 300, 15}), {{"fontSize", 18}, {"scale", {0.8, 0.8}}})}),
+         "is drawn shrunk to [0.8,0.8] of its font's size"},
         {"what lies under the popup is not read",
          json::array({node("button", "a.png", {10, 10, 50, 20}), node("button", "b.png", {10, 10, 50, 20}),
                       node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
