@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "Generator.h"
 #include "Manifest.h"
+#include "Painters.h"
 #include "Sheet.h"
 #include "Sound.h"
 
@@ -172,6 +173,37 @@ TEST(SheetPacking, FramesDoNotOverlapAndKeepTheirPixels) {
     }
 }
 
+// A frame drawn scaled up samples one pixel beyond its box: each frame's edge pixels are repeated in the ring
+// around it, and no ring reaches into a neighbour (every frame is one colour of its own here).
+TEST(SheetPacking, EachFrameIsRingedWithItsEdgePixelsAndNeighboursKeepTheirOwn) {
+    std::vector<Picture> pics;
+    for (int i = 0; i < 40; ++i) {
+        Picture p = pictureWithBox(12 + i % 7, 9 + i % 5, 0, 0, 12 + i % 7, 9 + i % 5);
+        for (size_t k = 0; k < p.rgba.size(); k += 4)
+            p.rgba[k] = static_cast<uint8_t>(i + 1);
+        pics.push_back(p);
+    }
+    std::vector<std::pair<std::string, const Picture*>> frames;
+    for (size_t i = 0; i < pics.size(); ++i)
+        frames.push_back({"f" + std::to_string(i), &pics[i]});
+    PackedSheet sheet;
+    std::string error;
+    ASSERT_TRUE(packSheet(frames, 512, 2, sheet, error)) << error;
+    const auto red = [&sheet](int x, int y) {
+        return static_cast<int>(sheet.texture.rgba[(static_cast<size_t>(y) * sheet.texture.width + x) * 4]);
+    };
+    for (size_t i = 0; i < sheet.frames.size(); ++i) {
+        const PackedFrame& f = sheet.frames[i];
+        const int colour = static_cast<int>(i) + 1;
+        int wrong = 0;
+        for (int y = f.y - 1; y <= f.y + f.h; ++y)
+            for (int x = f.x - 1; x <= f.x + f.w; ++x)
+                wrong += red(x, y) != colour ? 1 : 0;
+        EXPECT_EQ(wrong, 0) << f.name << " at " << f.x << "," << f.y
+                            << ": pixels of its box or ring not its own";
+    }
+}
+
 TEST(SheetPacking, OffsetPointsFromTheBoxCentreToThePictureCentreWithYUp) {
     // 100x100 box, picture in the top-left 20x10 corner: its centre is 40 left of and 45 above the box
     // centre.
@@ -261,4 +293,32 @@ TEST(Sounds, EffectsEndInSilenceAndMusicLoopsWithoutAJump) {
     std::vector<float> s;
     std::string error;
     EXPECT_FALSE(synthesize(unknown, 0.2f, false, s, error));
+}
+
+// Every monster pose stands clear of its frame's edges: a pose cut by an edge shows a hard straight line
+// where the monster meets the wall or its neighbour.
+TEST(Monsters, EveryPoseStandsClearOfItsFrameSidesAndTop) {
+    Manifest manifest;
+    std::string error;
+    ASSERT_TRUE(loadManifest(std::string(GEMWALL_SOURCE_ROOT) + "/assets/manifest", manifest, error))
+        << error;
+    int monsters = 0;
+    for (const Entry& e : manifest.entries) {
+        if (e.look.painter != "monster") {
+            continue;
+        }
+        ++monsters;
+        Canvas canvas(e.width, e.height);
+        ASSERT_TRUE(paintPicture(canvas, e.look, error)) << e.name << ": " << error;
+        Picture pic;
+        pic.width = e.width;
+        pic.height = e.height;
+        pic.rgba = canvas.rgba8();
+        int x = 0, y = 0, w = 0, h = 0;
+        trimBox(pic, x, y, w, h);
+        EXPECT_TRUE(x >= 1 && y >= 1 && x + w <= e.width - 1)
+            << e.name << " (manifest line " << e.line << "): drawn over [" << x << ", " << y << ", " << w
+            << ", " << h << "] of " << e.width << "x" << e.height;
+    }
+    EXPECT_GT(monsters, 0);
 }

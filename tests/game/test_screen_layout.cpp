@@ -23,7 +23,9 @@ using nlohmann::json;
 
 constexpr float kWidth = 960;
 constexpr float kHeight = 640;
-constexpr float kSlack = 1; ///< points a box may pass an edge by (scaled art rounds)
+constexpr float kSlack = 1;             ///< points a box may pass an edge by (scaled art rounds)
+constexpr float kLeastTextScale = 0.9f; ///< a font drawn smaller than this share of its size reads too small
+constexpr float kEdge = 0.5f; ///< points a backdrop may fall short of the screen's edge by (under a pixel)
 
 struct Box {
     float x = 0, y = 0, w = 0, h = 0;
@@ -151,6 +153,15 @@ std::vector<std::string> layoutFaults(const std::string& screen, const std::vect
     }
     std::vector<std::string> faults;
     const Box design{0, 0, kWidth, kHeight};
+    // A backdrop (a dimmer, a background: a picture about the screen's size) reaches every edge: a line left
+    // bare at one edge shows the screen under it undimmed.
+    for (const Node* n : shown) {
+        const bool backdrop = n->box.w >= kWidth - 4 && n->box.h >= kHeight - 4;
+        if (backdrop && (n->box.x > kEdge || n->box.y > kEdge || n->box.right() < kWidth - kEdge ||
+                         n->box.top() < kHeight - kEdge)) {
+            faults.push_back(screen + ": backdrop " + n->describe() + " leaves an edge of the screen bare");
+        }
+    }
     for (size_t i = 0; i < read.size(); ++i) {
         const Node& a = *read[i];
         if (!a.box.inside(design)) {
@@ -163,6 +174,12 @@ std::vector<std::string> layoutFaults(const std::string& screen, const std::vect
             faults.push_back(screen + ": " + a.describe() + " is cut off by its scrolling view");
         }
         if (a.kind == "label") {
+            // Text of a font shrunk to squeeze into its place reads smaller than its neighbours.
+            if (a.raw.contains("fontSize") && a.raw.contains("scale") &&
+                std::min(a.raw["scale"][0].get<float>(), a.raw["scale"][1].get<float>()) < kLeastTextScale) {
+                faults.push_back(screen + ": " + a.describe() + " is drawn shrunk to " +
+                                 a.raw["scale"].dump() + " of its font's size");
+            }
             const float textWidth = a.raw.value("textWidth", 0.0f);
             if (a.raw.contains("width") && textWidth > a.raw["width"].get<float>() + kSlack) {
                 faults.push_back(screen + ": " + a.describe() + " has text " + std::to_string(textWidth) +
@@ -271,6 +288,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Screen{"guide", "scene fight 1 guide\nwait 2\n", "", ""}),
     [](const ::testing::TestParamInfo<Screen>& param) { return std::string(param.param.name); });
 
+// The buttons standing side by side in a popup share one size, whichever sheet their pictures come from: a
+// picture borrowed from another screen is brought to its neighbours' size.
+TEST(ScreenLayoutButtons, ARowOfPopupButtonsSharesOneSize) {
+    const struct {
+        const char* popup;
+        std::string script;
+        std::vector<std::string> row;
+    } rows[] = {
+        {"loss",
+         "scene fight 1\nwait 2\nwall 99999\nwait 3\n",
+         {"jmmenubtn1.png", "jmmorebtn1.png", "jmrestartbtn1.png"}},
+        {"win", kWin, {"jmmenubtn1.png", "jmrestartbtn1.png", "jmnextbtn1.png"}},
+        {"pause",
+         "scene fight 1\nwait 6\nkey escape\nwait 1\n",
+         {"jmmenubtn1.png", "jmrestartbtn1.png", "jmresumebtn1.png"}},
+    };
+    for (const auto& r : rows) {
+        const script_test::RunResult run = script_test::run(r.script + "nodes\n");
+        ASSERT_EQ(run.status, 0) << r.popup << ": " << run.errors;
+        std::vector<Box> boxes;
+        for (const Node& n : readNodes(run.dumps.back())) {
+            if (n.kind == "button" && !n.popup.is_null() &&
+                std::find(r.row.begin(), r.row.end(), n.name) != r.row.end()) {
+                boxes.push_back(n.box);
+            }
+        }
+        ASSERT_EQ(boxes.size(), r.row.size()) << r.popup;
+        for (const Box& b : boxes) {
+            EXPECT_NEAR(b.w, boxes[0].w, kSlack)
+                << r.popup << ": " << show(b) << " beside " << show(boxes[0]);
+            EXPECT_NEAR(b.h, boxes[0].h, kSlack)
+                << r.popup << ": " << show(b) << " beside " << show(boxes[0]);
+            EXPECT_NEAR(b.y, boxes[0].y, kSlack)
+                << r.popup << ": " << show(b) << " beside " << show(boxes[0]);
+        }
+    }
+}
+
 // `nodes` lists what is seen: a hidden switch is left out, a popup's nodes name it, and the pages of the
 // carousel are cut by its view or, scrolled out of it, left out.
 TEST(ScreenLayoutNodes, ListWhatIsSeenWithTheirPopupAndClip) {
@@ -329,6 +384,10 @@ TEST(ScreenLayoutRules, EachFaultIsFoundAndNamed) {
         n[std::string(kind) == "label" ? "text" : "frame"] = name;
         return n;
     };
+    const auto with = [](json n, const json& more) {
+        n.update(more);
+        return n;
+    };
     struct Case {
         const char* what;
         json nodes;
@@ -350,6 +409,18 @@ TEST(ScreenLayoutRules, EachFaultIsFoundAndNamed) {
                       node("sprite", "f.png", {100, 100, 400, 300}, "P"),
                       node("button", "ok.png", {200, 80, 100, 40}, "P")}),
          "button 'ok.png' [200, 80, 100, 40] leaves its popup's frame sprite 'f.png' [100, 100, 400, 300]"},
+        {"a dimmer a point short of the right edge",
+         json::array({node("sprite", "dim.png", {-1, 0, 960, 640}, "P"),
+                      node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
+         "backdrop sprite 'dim.png' [-1, 0, 960, 640] leaves an edge of the screen bare"},
+        {"a dimmer past every edge",
+         json::array({node("sprite", "dim.png", {-3, -2, 966, 645}, "P"),
+                      node("sprite", "f.png", {100, 100, 400, 300}, "P")}),
+         ""},
+        {"a font shrunk to fit",
+         json::array(
+             {with(node("label", "long", {10, 10, 300, 15}), {{"fontSize", 18}, {"scale", {0.8, 0.8}}})}),
+         "is drawn shrunk to [0.8,0.8] of its font's size"},
         {"what lies under the popup is not read",
          json::array({node("button", "a.png", {10, 10, 50, 20}), node("button", "b.png", {10, 10, 50, 20}),
                       node("sprite", "f.png", {100, 100, 400, 300}, "P")}),

@@ -111,6 +111,10 @@ struct Pose {
     bool eyesClosed = false;
     bool hurt = false; ///< hit frame: crossed eyes and a white flash
     bool howl = false; ///< head raised (quadruped)
+    // A pose that would reach past its frame's sides is moved sideways (pixels), one too wide or too tall for
+    // it drawn smaller about its feet.
+    float shiftX = 0;
+    float fit = 1;
 };
 
 Pose poseFor(const std::string& action, int n, Body body) {
@@ -175,8 +179,8 @@ public:
         // edge (a cut shows as a hard vertical line where the monster meets the wall).
         const Xf pose = Xf::around({50, 96}, Xf::rotate(p.tilt).then(Xf::scale(1, p.squash)))
                             .then(Xf::translate(p.lean, -p.bob))
-                            .then(Xf::around({50, 96}, Xf::scale(kFitScale, kFitScale)));
-        m_xf = pose.then(Xf::scale(sx, sy)).then(Xf::translate(0, c.height() - 100 * sy));
+                            .then(Xf::around({50, 96}, Xf::scale(kFitScale * p.fit, kFitScale * p.fit)));
+        m_xf = pose.then(Xf::scale(sx, sy)).then(Xf::translate(p.shiftX, c.height() - 100 * sy));
         m_line = std::max(1.5f, 2.2f * std::min(sx, sy));
     }
 
@@ -517,6 +521,47 @@ private:
     float m_line = 2;   ///< outline width in pixels
 };
 
+// Moves or scales a pose so that it stays a pixel clear of its frame's sides and top (unchanged when it
+// already is): the pose is drawn at half size about its feet, where it never reaches an edge, and its reach
+// doubled. Moving keeps the creature's size from frame to frame; only a pose wider or taller than the frame
+// shrinks.
+void fitToFrame(int width, int height, const Species& species, Pose& pose) {
+    constexpr float kProbe = 0.5f;
+    constexpr float kMargin = 1.5f; ///< pixels kept clear, with the outline's and the smoothing's pixel
+    Pose half = pose;
+    half.fit = kProbe;
+    Canvas probe(width, height);
+    Creature(probe, species, half).draw();
+    const std::vector<uint8_t> px = probe.rgba8();
+    int left = width, right = -1, top = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (px[(static_cast<size_t>(y) * width + x) * 4 + 3] > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+            }
+    if (right < 0)
+        return;
+    // The feet in pixels, as the creature's transform places them.
+    const float sy = height / 100.0f * (height > width * 1.2f ? 0.92f : 1.0f);
+    const float feetX = width / 100.0f * 50;
+    const float feetY = height - 100 * sy + 96 * sy;
+    float reachLeft = std::max(0.0f, feetX - left) / kProbe;
+    float reachRight = std::max(0.0f, right + 1 - feetX) / kProbe;
+    const float reachUp = std::max(0.0f, feetY - top) / kProbe;
+    float fit = 1;
+    if (reachLeft + reachRight > width - 2 * kMargin)
+        fit = (width - 2 * kMargin) / (reachLeft + reachRight);
+    if (reachUp > feetY - kMargin)
+        fit = std::min(fit, (feetY - kMargin) / reachUp);
+    reachLeft *= fit;
+    reachRight *= fit;
+    pose.fit = fit;
+    pose.shiftX = std::max(0.0f, reachLeft - (feetX - kMargin)) -
+                  std::max(0.0f, reachRight - (width - feetX - kMargin));
+}
+
 } // namespace
 
 bool paintMonster(Canvas& c, const Look& look, bool& known, std::string& error) {
@@ -539,6 +584,7 @@ bool paintMonster(Canvas& c, const Look& look, bool& known, std::string& error) 
             pose.mouthOpen = n >= 7;
             pose.lean = n >= 7 ? -6.0f : 0.0f;
         }
+        fitToFrame(c.width(), c.height(), it->second, pose);
         Creature cr(c, it->second, pose);
         cr.draw();
         return true;

@@ -32,6 +32,25 @@ void trimBox(const Picture& pic, int& x, int& y, int& w, int& h) {
     h = maxy - miny + 1;
 }
 
+namespace {
+
+// Copies the box's outermost pixels one pixel outward (corners included). A frame drawn scaled up samples
+// between its edge pixel and the one beside it; with the gap left transparent its edges would fade out over
+// half a source pixel times the scale (a stretched backdrop showed a lighter band at every screen edge).
+void extrudeEdges(Picture& sheet, int x, int y, int w, int h) {
+    const auto at = [&sheet](int px, int py) {
+        return &sheet.rgba[(static_cast<size_t>(py) * sheet.width + px) * 4];
+    };
+    for (int py = y; py < y + h; ++py) {
+        std::memcpy(at(x - 1, py), at(x, py), 4);
+        std::memcpy(at(x + w, py), at(x + w - 1, py), 4);
+    }
+    std::memcpy(at(x - 1, y - 1), at(x - 1, y), static_cast<size_t>(w + 2) * 4);
+    std::memcpy(at(x - 1, y + h), at(x - 1, y + h - 1), static_cast<size_t>(w + 2) * 4);
+}
+
+} // namespace
+
 bool packSheet(const std::vector<std::pair<std::string, const Picture*>>& frames, int maxSide, int padding,
                PackedSheet& out, std::string& error) {
     struct Trim {
@@ -91,6 +110,8 @@ bool packSheet(const std::vector<std::pair<std::string, const Picture*>>& frames
                 std::memcpy(&out.texture.rgba[(static_cast<size_t>(f.y + row) * sw + f.x) * 4],
                             &pic.rgba[(static_cast<size_t>(t.y + row) * pic.width + t.x) * 4],
                             static_cast<size_t>(t.w) * 4);
+            if (padding >= 2)
+                extrudeEdges(out.texture, f.x, f.y, f.w, f.h);
             out.frames.push_back(f);
         }
         return true;

@@ -35,7 +35,9 @@ struct PackedSheet {
 void trimBox(const Picture& pic, int& x, int& y, int& w, int& h);
 
 // Trims and packs the frames into one texture of at most maxSide x maxSide; false with a message when they
-// do not fit. Frames keep a transparent gap of `padding` pixels between them.
+// do not fit. Frames keep a gap of `padding` pixels between them; with a gap of 2 or more each frame's edge
+// pixels are repeated one pixel into it, so a frame drawn scaled keeps its edges, and the rest stays
+// transparent.
 bool packSheet(const std::vector<std::pair<std::string, const Picture*>>& frames, int maxSide, int padding,
                PackedSheet& out, std::string& error);
 

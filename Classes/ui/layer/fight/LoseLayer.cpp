@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kMoreButtonScale = 0.55f; ///< 200 points wide drawn as the 110 of its neighbours
+constexpr float kMoreButtonScale = 0.625f; ///< the 176 x 112 picture drawn as the 110 x 70 of its neighbours
 
 const engine::Vec2 kPanelHidden(0, -640); ///< the panel below the window
 const engine::Vec2 kPanelShown(0, 0);
@@ -47,8 +47,8 @@ bool LoseLayer::init() {
                      [this](engine::Ref*) { menuFun(); });
     fight::addButton(this, "jmrestartbtn1.png", "jmrestartbtn2.png", engine::Vec2(590, 155), kButtonZOrder,
                      [this](engine::Ref*) { retryFun(); });
-    // The welcome screen's larger "More" picture, brought to the width of the popup's other buttons so the
-    // three stand side by side.
+    // The welcome screen's larger "More" picture, brought to the size of the popup's other buttons so the
+    // three stand side by side, one height and one text size.
     if (engine::Menu* more =
             fight::addButton(this, "jmmorebtn1.png", "jmmorebtn2.png", engine::Vec2(480, 155), kButtonZOrder,
                              [this](engine::Ref*) { moreFun(); })) {

@@ -2,6 +2,7 @@
 #include "ui/layer/welcome/LayerHelp.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "datapool/DataPool.h"
 #include "engine/render/LabelTTF.h"
@@ -17,7 +18,7 @@ constexpr int kBackDepth = 15;
 constexpr int kLineDepth = 1;
 // The panel "jmhelpbg.png" is 800 by 460 at (480, 340); its title takes the top band.
 constexpr float kLinesTop = 492;
-constexpr float kLinesBottom = 132;
+constexpr float kLinesBottom = 140; ///< the last row stands clear of the panel's rim
 constexpr float kLinesWidth = 740;
 constexpr float kLineFontSize = 18;
 constexpr float kLargestStep = 34; ///< line spacing when there are few lines
@@ -60,23 +61,43 @@ void LayerHelp::addLines() {
     if (lines.empty()) {
         return;
     }
-    const float step =
-        lines.size() > 1 ? std::min(kLargestStep, (kLinesTop - kLinesBottom) / (lines.size() - 1)) : 0;
-    float y = kLinesTop;
-    int tag = kTagFirstLine;
+    // A line too long for the panel wraps onto a second row at the same size (shrunk to fit, it read smaller
+    // than its neighbours); the rows share the panel's height evenly.
+    struct Placed {
+        engine::LabelTTF* label;
+        int rows;
+    };
+    std::vector<Placed> placed;
+    int rows = 0;
     for (const std::string& line : lines) {
-        if (engine::LabelTTF* label = engine::LabelTTF::create(line, "Arial", kLineFontSize)) {
-            // A line too long for the panel is shrunk to its width.
-            const float width = label->getContentSize().width;
-            if (width > kLinesWidth) {
-                label->setScale(kLinesWidth / width);
+        engine::LabelTTF* label = engine::LabelTTF::create(line, "Arial", kLineFontSize);
+        int lineRows = 1;
+        if (label != nullptr && label->getContentSize().width > kLinesWidth) {
+            const float rowHeight = label->getContentSize().height;
+            if (engine::LabelTTF* wrapped =
+                    engine::LabelTTF::create(line, "Arial", kLineFontSize, engine::Size(kLinesWidth, 0),
+                                             engine::TextAlignment::Center)) {
+                label = wrapped;
+                if (rowHeight > 0) {
+                    lineRows = std::max(
+                        1, static_cast<int>(std::lround(wrapped->getContentSize().height / rowHeight)));
+                }
             }
-            label->setColor(kLineColour);
-            label->setPosition(engine::Vec2(480, y));
-            addChild(label, kLineDepth, tag);
+        }
+        placed.push_back({label, lineRows});
+        rows += lineRows;
+    }
+    const float step = rows > 1 ? std::min(kLargestStep, (kLinesTop - kLinesBottom) / (rows - 1)) : 0;
+    float y = kLinesTop; // the centre of the next row
+    int tag = kTagFirstLine;
+    for (const Placed& p : placed) {
+        if (p.label != nullptr) {
+            p.label->setColor(kLineColour);
+            p.label->setPosition(engine::Vec2(480, y - (p.rows - 1) * step / 2));
+            addChild(p.label, kLineDepth, tag);
         }
         ++tag;
-        y -= step;
+        y -= p.rows * step;
     }
 }
 
