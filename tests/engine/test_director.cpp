@@ -80,7 +80,7 @@ private:
 // Records each render with the number of quads and the last quad's alpha (the fade cover).
 class RecordingBackend : public RenderBackend {
 public:
-    void render(const DrawList& list, const Size& designSize) override {
+    void render(const DrawList& list, const Size& /*designSize*/) override {
         ++frames;
         quads = list.items().size();
         lastAlpha = list.items().empty() ? -1 : list.items().back().quad.corners[0].color.a;

@@ -15,10 +15,11 @@
 class BoardLayerDelegate {
 public:
     // A removal pass found something to remove; count is the running combo count after the increment.
-    virtual void onCombo(int count) {}
+    virtual void onCombo(int /*count*/) {}
     // The gems of a pass left the grid: one entry (the strongest kind), or none; removed gems are still on
     // screen for their 0.25 s animation and must not be kept.
-    virtual void onGemExplode(std::map<GemCellRemoveType, std::vector<GemCellEx*>> removed, int multiplier) {}
+    virtual void onGemExplode(std::map<GemCellRemoveType, std::vector<GemCellEx*>> /*removed*/,
+                              int /*multiplier*/) {}
     // The settled board has no possible move.
     virtual void onBoardImmobile() {}
     // The pass blows up at least one gem with an explosive blast.
@@ -179,8 +180,8 @@ private:
     void onGemExplosiveModifier(GemCellEx* gem) override;
     void onGemRowColumnRemoveModifier(GemCellEx* gem) override;
     void onGemHypercubeModifier(GemCellEx* gem) override;
-    static const char* getExplosiveFile(ELE_TYPE type) { return "tishi_shi_%d.png"; }
-    static const char* getRowColumnRemoveFile(ELE_TYPE type) { return "tishi_shi_%d.png"; }
+    static const char* getExplosiveFile(ELE_TYPE /*type*/) { return "tishi_shi_%d.png"; }
+    static const char* getRowColumnRemoveFile(ELE_TYPE /*type*/) { return "tishi_shi_%d.png"; }
     void cbChangeGemModifierAction(engine::Node* node);
 
     // ---- Hints, possible moves ----
