@@ -194,9 +194,9 @@ TEST(HeadlessContext, RefusesABadSizeWithoutCrashing) {
 }
 
 TEST(PngFiles, RoundTripKeepsEveryPixelAndRowOrder) {
-    char pattern[] = "/tmp/gemwall-png-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/shot.png";
+    engine_test::TempDir dir("png");
+    ASSERT_TRUE(dir.ok());
+    const std::string path = (dir.path() / "shot.png").string();
     std::vector<uint8_t> rgba(3 * 2 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) {
         rgba[i] = static_cast<uint8_t>(i * 10);
@@ -213,7 +213,6 @@ TEST(PngFiles, RoundTripKeepsEveryPixelAndRowOrder) {
     EXPECT_EQ(h, 2);
     EXPECT_EQ(back, rgba);
     EXPECT_EQ(encodePng(rgba, 3, 2), bytes);
-    std::filesystem::remove_all(pattern);
 }
 
 TEST(PngFiles, RefusesMismatchedSizesAndUnwritablePaths) {
