@@ -7,13 +7,11 @@ scripts/install-deps
 jobs=$(nproc)
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=use_tls=0:suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-# Mesa's software renderer draws on the calling thread: no rasteriser threads left running when the leak checker
-# stops the process at exit (it can crash while walking them).
-export LP_NUM_THREADS=0
-# Nor the thread that writes its on-disk shader cache: the leak checker crashed once at exit with it running. The
-# tests then also write nothing under the home folder.
-export MESA_SHADER_CACHE_DISABLE=true
+# The dev test preset (CMakePresets.json) sets the tests' environment, so `ctest --preset dev` alone runs them
+# as this script does: the sanitizers stop at the first fault and check for leaks (tests/lsan.supp lists the
+# known leaks of the system libraries; thread-local storage is not walked, since walking the dynamic part of
+# the GL driver's crashed the checker at exit); Mesa's software renderer draws on the calling thread, so no rasteriser
+# threads are left running when the leak checker stops the process at exit (it can crash while walking them),
+# and writes no on-disk shader cache (the leak checker crashed once at exit with its writer thread running; the
+# tests then also write nothing under the home folder).
 ctest --preset dev -j "$jobs" "$@"

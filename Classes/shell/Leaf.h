@@ -12,6 +12,7 @@ public:
 
     // An autoreleased layer with count leaves (3 when count is outside 0-6), or null.
     static Leaf* create(int count);
+    using engine::Layer::init;
     bool init(int count);
 
     int getLeafCount() const { return m_nLeafCount; }

@@ -17,6 +17,7 @@ public:
     // An autoreleased digit, or null when initialisation fails. A style without a pattern (outside 1-8) or
     // a missing frame leaves the digit without a picture.
     static QelNumberSingle* create(int digit, int advance, int cellWidth, int cellHeight, int style);
+    using engine::Sprite::init;
     bool init(int digit, int advance, int cellWidth, int cellHeight, int style);
 
     // Shows another digit; a value outside 0-9 or equal to the shown one changes nothing. A digit whose frame
@@ -44,6 +45,7 @@ public:
 
     // An autoreleased number showing value, or null when initialisation fails.
     static QelNumber* create(int value, int advance, int cellWidth, int cellHeight, int style);
+    using engine::Node::init;
     bool init(int value, int advance, int cellWidth, int cellHeight, int style);
 
     // Redraws at once with the new value (a negative value draws no digits).

@@ -24,13 +24,13 @@ public:
     virtual ~TouchDelegate();
 
     // Called when a finger goes down; return true to claim the touch and get its later events.
-    virtual bool onTouchBegan(Touch* touch) { return false; }
+    virtual bool onTouchBegan(Touch* /*touch*/) { return false; }
     // Called when a claimed touch moves.
-    virtual void onTouchMoved(Touch* touch) {}
+    virtual void onTouchMoved(Touch* /*touch*/) {}
     // Called when a claimed touch lifts.
-    virtual void onTouchEnded(Touch* touch) {}
+    virtual void onTouchEnded(Touch* /*touch*/) {}
     // Called when a claimed touch is taken away (the host cancelled it, or a scene fade began).
-    virtual void onTouchCancelled(Touch* touch) {}
+    virtual void onTouchCancelled(Touch* /*touch*/) {}
 };
 
 // Delivers the host's touches (design points) to registered receivers.

@@ -409,7 +409,7 @@ void Node::unscheduleUpdate() {
     Scheduler::getInstance().unscheduleUpdate(this);
 }
 
-void Node::update(float dt) {}
+void Node::update(float /*dt*/) {}
 
 void Node::scheduleTimer(TimerFn fn, float interval) {
     Scheduler::getInstance().scheduleTimer(this, fn, interval, !m_running);
@@ -454,7 +454,7 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
     }
 }
 
-void Node::draw(DrawList& list, const AffineTransform& nodeToWorld) {}
+void Node::draw(DrawList& /*list*/, const AffineTransform& /*nodeToWorld*/) {}
 
 std::string Node::describe() const {
     const char* mangled = typeid(*this).name();

@@ -14,9 +14,9 @@ class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
     // Called whenever the content offset changed: set by code, dragged, on every frame of a glide or fling.
-    virtual void scrollViewDidScroll(ScrollView* view) {}
+    virtual void scrollViewDidScroll(ScrollView* /*view*/) {}
     // Called whenever the zoom scale changed.
-    virtual void scrollViewDidZoom(ScrollView* view) {}
+    virtual void scrollViewDidZoom(ScrollView* /*view*/) {}
 };
 
 enum class ScrollViewDirection {

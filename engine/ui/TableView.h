@@ -29,7 +29,7 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     // Called when a touch that did not drag ends on the built row it began on.
-    virtual void tableCellTouched(TableView* table, TableViewCell* cell) {}
+    virtual void tableCellTouched(TableView* /*table*/, TableViewCell* /*cell*/) {}
 };
 
 enum class TableViewFillOrder {

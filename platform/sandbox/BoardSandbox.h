@@ -22,6 +22,7 @@ public:
 class BoardSandboxScene : public engine::Scene, public BattleView {
 public:
     static BoardSandboxScene* create(int gemKinds, bool mineral);
+    using engine::Scene::init;
     bool init(int gemKinds, bool mineral);
     ~BoardSandboxScene() override;
 

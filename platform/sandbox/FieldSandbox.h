@@ -32,6 +32,7 @@ public:
     static constexpr float kBannerSeconds = 2.0f; ///< the new-wave banner's fade before nextWave()
 
     static FieldSandboxScene* create(int copyId);
+    using engine::Scene::init;
     bool init(int copyId);
     ~FieldSandboxScene() override;
 

@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "support/fresh_engine.h"
+#include "support/temp_dir.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -55,9 +56,8 @@ class AudioTest : public test_support::FreshEngineTest {
 protected:
     void SetUp() override {
         FreshEngineTest::SetUp();
-        char pattern[] = "/tmp/gemwall-audio-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        ASSERT_TRUE(m_dir.ok());
+        m_root = m_dir.path();
         fs::create_directories(m_root / "sounds");
         writeWav(m_root / "sounds" / "hit.wav", 4410);
         writeWav(m_root / "sounds" / "theme.wav", 22050);
@@ -77,8 +77,6 @@ protected:
         } else {
             unsetenv("SDL_AUDIODRIVER");
         }
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     // Installs a fresh journal and returns it.
@@ -107,11 +105,12 @@ protected:
         return n;
     }
 
-    fs::path m_root;                ///< temporary asset root
-    std::vector<std::string> m_log; ///< log lines written during the test
-    int m_listener = 0;             ///< log listener id
-    bool m_hadDriver = false;       ///< SDL_AUDIODRIVER was set before the test
-    std::string m_driver;           ///< its value, restored afterwards
+    engine_test::TempDir m_dir{"audio"}; ///< removed with the fixture
+    fs::path m_root;                     ///< temporary asset root, in m_dir
+    std::vector<std::string> m_log;      ///< log lines written during the test
+    int m_listener = 0;                  ///< log listener id
+    bool m_hadDriver = false;            ///< SDL_AUDIODRIVER was set before the test
+    std::string m_driver;                ///< its value, restored afterwards
 };
 
 using AudioJournalTest = AudioTest;

@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "support/frame_steps.h"
 #include "support/fresh_engine.h"
 
 using namespace engine;
@@ -80,7 +81,7 @@ private:
 // Records each render with the number of quads and the last quad's alpha (the fade cover).
 class RecordingBackend : public RenderBackend {
 public:
-    void render(const DrawList& list, const Size& designSize) override {
+    void render(const DrawList& list, const Size& /*designSize*/) override {
         ++frames;
         quads = list.items().size();
         lastAlpha = list.items().empty() ? -1 : list.items().back().quad.corners[0].color.a;
@@ -116,11 +117,7 @@ protected:
         director().setRenderBackend(&m_backend);
     }
     static Director& director() { return Director::getInstance(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            director().mainLoop(kFrame);
-        }
-    }
+    static void frames(int n) { test_support::stepFrames(n); }
     static void tap() {
         TouchDispatcher::getInstance().touchBegan(1, Vec2(5, 5));
         TouchDispatcher::getInstance().touchEnded(1, Vec2(5, 5));

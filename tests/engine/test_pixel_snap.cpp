@@ -15,6 +15,7 @@
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/PixelSnap.h"
 #include "engine/render/Texture2D.h"
+#include "support/gl_target.h"
 #include "support/param_name.h"
 
 using namespace engine;
@@ -125,14 +126,13 @@ TEST(Snap, QuadsWhoseEdgesDifferByWholePixelsMoveAlike) {
 }
 
 // The GLES2 backend at one pixel a point: a texture of a red and a blue texel.
-class SnapOnGl : public ::testing::Test {
+class SnapOnGl : public test_support::GlTargetTest<64, 16> {
 protected:
     void SetUp() override {
-        if (!context.create(64, 16)) {
-            GTEST_SKIP() << "no headless EGL context on this machine";
+        GlTargetTest::SetUp();
+        if (!ready()) {
+            return;
         }
-        backend = std::make_unique<GLES2Backend>();
-        ASSERT_TRUE(backend->isReady());
         texture.reset(new Texture2D());
         texture->release();
         ASSERT_TRUE(texture->initWithPixels({255, 0, 0, 255, 0, 0, 255, 255}, 2, 1));
@@ -140,7 +140,7 @@ protected:
     void TearDown() override {
         backend.reset();
         texture.reset();
-        context.destroy();
+        GlTargetTest::TearDown();
     }
     // Pixel x of the bottom row.
     std::vector<uint8_t> bottomPixel(int x) {
@@ -152,8 +152,6 @@ protected:
         ASSERT_TRUE(backend->readPixels(pixels, width, height));
     }
 
-    HeadlessGLContext context;
-    std::unique_ptr<GLES2Backend> backend;
     RefPtr<Texture2D> texture;
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;

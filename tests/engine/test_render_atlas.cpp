@@ -13,6 +13,7 @@
 #include "engine/render/HeadlessGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "support/gl_target.h"
 
 using namespace engine;
 
@@ -151,14 +152,13 @@ TEST(AtlasPage, APictureThatChangesSizeOrIsDestroyedLeavesItsPage) {
     EXPECT_TRUE(page->takePicturesToUpload(true).empty()); // no dangling picture left behind
 }
 
-class AtlasOnGl : public ::testing::Test {
+class AtlasOnGl : public test_support::GlTargetTest<96, 64> {
 protected:
     void SetUp() override {
-        if (!context.create(96, 64)) {
-            GTEST_SKIP() << "no headless EGL context on this machine";
+        GlTargetTest::SetUp();
+        if (!ready()) {
+            return;
         }
-        backend = std::make_unique<GLES2Backend>();
-        ASSERT_TRUE(backend->isReady());
         if (!interpolatesTextureCoordinates()) {
             GTEST_SKIP() << "this GL rasteriser samples every fragment at the first texel (seen with Mesa's "
                             "llvmpipe emulated on 32-bit ARM): pictures cannot be compared through it";
@@ -174,10 +174,6 @@ protected:
         const size_t row = 32 * 96 * 4;
         return rgba.size() == 96 * 64 * 4 && rgba[row + 4 * 4] < 64 && rgba[row + 91 * 4] > 150;
     }
-    void TearDown() override {
-        backend.reset();
-        context.destroy();
-    }
     std::vector<uint8_t> draw(const DrawList& list) {
         backend->render(list, Size(96, 64));
         std::vector<uint8_t> rgba;
@@ -186,9 +182,6 @@ protected:
         EXPECT_TRUE(backend->readPixels(rgba, w, h));
         return rgba;
     }
-
-    HeadlessGLContext context;
-    std::unique_ptr<GLES2Backend> backend;
 };
 
 TEST_F(AtlasOnGl, PackedPicturesDrawTheSamePixelsAsAloneInOneCall) {

@@ -10,6 +10,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "support/gl_target.h"
 #include "test_render_support.h"
 
 using namespace engine;
@@ -41,19 +42,8 @@ const std::vector<uint8_t> kRed{255, 0, 0, 255};
 const std::vector<uint8_t> kBlack{0, 0, 0, 255};
 
 // A 96 x 64 pixel headless target: the 960 x 640 design area shrinks by ten.
-class GlesBackend : public ::testing::Test {
+class GlesBackend : public test_support::GlTargetTest<96, 64> {
 protected:
-    void SetUp() override {
-        if (!context.create(96, 64)) {
-            GTEST_SKIP() << "no headless EGL context on this machine";
-        }
-        backend = std::make_unique<GLES2Backend>();
-        ASSERT_TRUE(backend->isReady());
-    }
-    void TearDown() override {
-        backend.reset();
-        context.destroy();
-    }
     void renderAndRead(const DrawList& list) {
         backend->render(list, kDesign);
         ASSERT_TRUE(backend->readPixels(pixels, width, height));
@@ -61,10 +51,8 @@ protected:
         ASSERT_EQ(height, 64);
     }
 
-    HeadlessGLContext context;             ///< the off-screen target
-    std::unique_ptr<GLES2Backend> backend; ///< draws into it
-    std::vector<uint8_t> pixels;           ///< last read-back, top row first
-    int width = 0, height = 0;             ///< its size
+    std::vector<uint8_t> pixels; ///< last read-back, top row first
+    int width = 0, height = 0;   ///< its size
 };
 
 } // namespace
@@ -194,9 +182,9 @@ TEST(HeadlessContext, RefusesABadSizeWithoutCrashing) {
 }
 
 TEST(PngFiles, RoundTripKeepsEveryPixelAndRowOrder) {
-    char pattern[] = "/tmp/gemwall-png-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string path = std::string(pattern) + "/shot.png";
+    engine_test::TempDir dir("png");
+    ASSERT_TRUE(dir.ok());
+    const std::string path = (dir.path() / "shot.png").string();
     std::vector<uint8_t> rgba(3 * 2 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) {
         rgba[i] = static_cast<uint8_t>(i * 10);
@@ -213,7 +201,6 @@ TEST(PngFiles, RoundTripKeepsEveryPixelAndRowOrder) {
     EXPECT_EQ(h, 2);
     EXPECT_EQ(back, rgba);
     EXPECT_EQ(encodePng(rgba, 3, 2), bytes);
-    std::filesystem::remove_all(pattern);
 }
 
 TEST(PngFiles, RefusesMismatchedSizesAndUnwritablePaths) {

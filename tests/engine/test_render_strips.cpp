@@ -107,6 +107,11 @@ struct StripCase {
     bool rotated;
 };
 
+// Test names show the case's name, never its bytes.
+void PrintTo(const StripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class FixtureStrips : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(FixtureStrips, CoverExactlyThePixelsFilteringCanReachBandByBand) {
@@ -129,6 +134,11 @@ struct WholeCase {
     std::vector<uint8_t> rgba;
     int w, h;
 };
+
+// Test names show the case's name, never its bytes.
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WholePictures : public ::testing::TestWithParam<WholeCase> {};
 
@@ -232,6 +242,11 @@ struct DrawCase {
     bool flipX;
     bool flipY;
 };
+
+// Test names show the case's name, never its bytes.
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const DrawCase kDrawCases[] = {
     {"upright", false, false, false},          {"upright flipped x", false, true, false},

@@ -33,21 +33,21 @@ public:
     Recorder(Log& log, std::string name, bool claims)
         : m_log(log), m_name(std::move(name)), m_claims(claims) {}
 
-    bool onTouchBegan(Touch* touch) override {
+    bool onTouchBegan(Touch* /*touch*/) override {
         m_log.push_back(m_name + ".began");
         if (onBegan) {
             onBegan();
         }
         return m_claims;
     }
-    void onTouchMoved(Touch* touch) override {
+    void onTouchMoved(Touch* /*touch*/) override {
         m_log.push_back(m_name + ".moved");
         if (onMoved) {
             onMoved();
         }
     }
-    void onTouchEnded(Touch* touch) override { m_log.push_back(m_name + ".ended"); }
-    void onTouchCancelled(Touch* touch) override { m_log.push_back(m_name + ".cancelled"); }
+    void onTouchEnded(Touch* /*touch*/) override { m_log.push_back(m_name + ".ended"); }
+    void onTouchCancelled(Touch* /*touch*/) override { m_log.push_back(m_name + ".cancelled"); }
 
     std::function<void()> onBegan; ///< run inside began
     std::function<void()> onMoved; ///< run inside moved

@@ -15,6 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "support/temp_dir.h"
 #include "test_ui_support.h"
 
 using namespace engine;
@@ -305,9 +306,9 @@ TEST_F(MenuTest, MissingPicturesGiveNoItemAndAnEmptyMenuIsHarmless) {
 
 TEST_F(MenuTest, ImageItemsLoadTheirFilesAndShowTheDisabledPictureWhileDisabled) {
     namespace fs = std::filesystem;
-    char pattern[] = "/tmp/gemwall-ui-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    engine_test::TempDir dir("ui");
+    ASSERT_TRUE(dir.ok());
+    const fs::path root = dir.path();
     fs::create_directories(root / "exit");
     const std::vector<uint8_t> pixels(60 * 30 * 4, 255);
     for (const char* name : {"exit/a1.png", "exit/a2.png", "exit/a3.png"}) {
@@ -328,7 +329,6 @@ TEST_F(MenuTest, ImageItemsLoadTheirFilesAndShowTheDisabledPictureWhileDisabled)
     EXPECT_EQ(item->getShownImage(), item->getNormalImage());
 
     FileUtils::getInstance().resetForTests();
-    fs::remove_all(root);
 }
 
 TEST_F(MenuTest, AToggleShowsItsNextSubItemBeforeItsCallbackRuns) {

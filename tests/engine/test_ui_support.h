@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/frame_steps.h"
 #include "support/fresh_engine.h"
 
 namespace ui_test {
@@ -48,11 +49,7 @@ protected:
         down(x, y, id);
         up(x, y, id);
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Director::getInstance().mainLoop(1.0f / 60);
-        }
-    }
+    static void frames(int n) { test_support::stepFrames(n); }
 
     engine::Scene* scene = nullptr; ///< running; owned by the director
 };

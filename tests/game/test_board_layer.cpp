@@ -18,6 +18,7 @@
 #include "sandbox/BattleInspect.h"
 #include "sandbox/BattleRecorder.h"
 #include "sandbox/BoardSandbox.h"
+#include "support/frame_steps.h"
 #include "support/fresh_world.h"
 #include "test_board_fixtures.h"
 #include "ui/layer/BoardLayer.h"
@@ -78,11 +79,7 @@ protected:
         m_board->resetUserRestTime();
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Director::getInstance().mainLoop(1.0f / 60);
-        }
-    }
+    void frames(int n) { test_support::stepFrames(n); }
 
     void seconds(double s) { frames(static_cast<int>(std::lround(s * 60))); }
 

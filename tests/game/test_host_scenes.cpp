@@ -25,6 +25,7 @@
 #include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
 #include "support/script_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -313,10 +314,10 @@ TEST(HostScenes, ScreenshotsOfTheSheetsAndTheDemoAreFullPicturesThatDiffer) {
     if (!assetRootHasSheets()) {
         GTEST_SKIP() << "the asset root has no sprite sheets yet";
     }
-    char folder[] = "/tmp/gemwall-sheets-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string sheets = std::string(folder) + "/sheets.png";
-    const std::string demo = std::string(folder) + "/demo.png";
+    test_support::TempDir folder("sheets");
+    ASSERT_TRUE(folder.ok());
+    const std::string sheets = folder.path().string() + "/sheets.png";
+    const std::string demo = folder.path().string() + "/demo.png";
     const RunResult a = run("scene sheets 0\nframes 1\nscreenshot " + sheets + "\n");
     const RunResult b = run("scene engine-demo\nframes 1\nscreenshot " + demo + "\n");
     ASSERT_EQ(a.status, 0) << a.errors;
@@ -331,9 +332,6 @@ TEST(HostScenes, ScreenshotsOfTheSheetsAndTheDemoAreFullPicturesThatDiffer) {
     EXPECT_GT(distinctColours(pa), 1000u);
     EXPECT_GT(distinctColours(pb), 100u);
     EXPECT_NE(pa.rgba, pb.rgba);
-    std::remove(sheets.c_str());
-    std::remove(demo.c_str());
-    rmdir(folder);
 }
 
 } // namespace

@@ -25,16 +25,13 @@
 #include "engine/scene/Director.h"
 #include "shell/QelUserDefaultManager.h"
 #include "shell/SoundManager.h"
+#include "support/frame_steps.h"
 #include "support/fresh_world.h"
 
 namespace shell_test {
 
-constexpr float kFrame = 1.0f / 60;
-
 inline void runFrames(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        engine::Director::getInstance().mainLoop(kFrame);
-    }
+    test_support::stepFrames(frames);
 }
 
 // Adds a small in-memory frame under each name, so sprites find their pictures without the asset sheets.

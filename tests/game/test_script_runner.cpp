@@ -15,6 +15,7 @@
 #include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
 #include "support/script_run.h"
+#include "support/temp_dir.h"
 #include "ui/layer/BaseLayer.h"
 
 #include <cstdio>
@@ -181,9 +182,9 @@ TEST(ScriptRunner, AnUnknownSceneListsOnlyTheScenesThatCanBeBuiltWithTheirArgume
 }
 
 TEST(ScriptRunner, ARunThatStopsOnAnErrorLeavesTheStoreAsItFoundIt) {
-    char folder[] = "/tmp/gemwall-abandon-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string store = std::string(folder) + "/store.db";
+    test_support::TempDir folder("abandon");
+    ASSERT_TRUE(folder.ok());
+    const std::string store = folder.path().string() + "/store.db";
     gemwall::host::registerEngineHooks();
     gemwall::host::registerGameHooks();
     // A command standing in for play that changes the store without flushing it.
@@ -209,10 +210,6 @@ TEST(ScriptRunner, ARunThatStopsOnAnErrorLeavesTheStoreAsItFoundIt) {
     EXPECT_EQ(ok.status, 0) << ok.errors;
     EXPECT_EQ(stored("user_gold"), 777) << "a run that ends well saves at its end";
     gemwall::host::hooks().commands.erase("set-unflushed");
-    std::remove(store.c_str());
-    std::remove((store + "-wal").c_str());
-    std::remove((store + "-shm").c_str());
-    rmdir(folder);
 }
 
 TEST(ScriptRunner, ADumpHasTheAlwaysPresentKeysAndTimeInWholeFrames) {
@@ -292,10 +289,10 @@ TEST(ScriptRunner, AScreenshotShowsTheRunningSceneAndChangesAsItMoves) {
     if (!engine::HeadlessGLContext::isAvailable()) {
         GTEST_SKIP() << "no headless GL context here";
     }
-    char folder[] = "/tmp/gemwall-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string first = std::string(folder) + "/first.png";
-    const std::string second = std::string(folder) + "/second.png";
+    test_support::TempDir folder("shot");
+    ASSERT_TRUE(folder.ok());
+    const std::string first = folder.path().string() + "/first.png";
+    const std::string second = folder.path().string() + "/second.png";
     const RunResult r =
         run("scene engine-demo\nscreenshot " + first + "\nwait 0.5\nscreenshot " + second + "\n");
     ASSERT_EQ(r.status, 0) << r.errors;
@@ -311,9 +308,6 @@ TEST(ScriptRunner, AScreenshotShowsTheRunningSceneAndChangesAsItMoves) {
     // Half a second later the red disc has moved down.
     EXPECT_NE(a.rgba, b.rgba);
     EXPECT_LT(b.at(200, 505)[0], 60);
-    std::remove(first.c_str());
-    std::remove(second.c_str());
-    rmdir(folder);
 }
 
 } // namespace

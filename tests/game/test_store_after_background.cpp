@@ -12,15 +12,16 @@
 #include "headless/Hooks.h"
 #include "headless/ScriptRunner.h"
 #include "support/store_file.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using test_support::readStoreFile;
 
 TEST(StoreAfterBackground, TheBackgroundHandlerWritesTheUserDataToTheFile) {
-    char folder[] = "/tmp/gemwall-store-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string store = std::string(folder) + "/store.db";
+    test_support::TempDir folder("store");
+    ASSERT_TRUE(folder.ok());
+    const std::string store = folder.path().string() + "/store.db";
     std::string seenBefore;
     std::string seenAfter;
     // A test-only command that looks at the file from outside the running game.
@@ -44,10 +45,6 @@ TEST(StoreAfterBackground, TheBackgroundHandlerWritesTheUserDataToTheFile) {
     EXPECT_EQ(seenBefore, "") << "the mineral flags are written by the save, not at launch";
     EXPECT_EQ(seenAfter, "0");
     EXPECT_EQ(readStoreFile(store, "user_gold"), "750");
-    std::remove(store.c_str());
-    std::remove((store + "-wal").c_str());
-    std::remove((store + "-shm").c_str());
-    rmdir(folder);
 }
 
 } // namespace

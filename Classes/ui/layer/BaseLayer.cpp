@@ -26,7 +26,7 @@ bool BaseLayer::init() {
     return true;
 }
 
-bool BaseLayer::onTouchBegan(engine::Touch* touch) {
+bool BaseLayer::onTouchBegan(engine::Touch* /*touch*/) {
     return true;
 }
 

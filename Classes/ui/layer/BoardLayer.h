@@ -15,10 +15,11 @@
 class BoardLayerDelegate {
 public:
     // A removal pass found something to remove; count is the running combo count after the increment.
-    virtual void onCombo(int count) {}
+    virtual void onCombo(int /*count*/) {}
     // The gems of a pass left the grid: one entry (the strongest kind), or none; removed gems are still on
     // screen for their 0.25 s animation and must not be kept.
-    virtual void onGemExplode(std::map<GemCellRemoveType, std::vector<GemCellEx*>> removed, int multiplier) {}
+    virtual void onGemExplode(std::map<GemCellRemoveType, std::vector<GemCellEx*>> /*removed*/,
+                              int /*multiplier*/) {}
     // The settled board has no possible move.
     virtual void onBoardImmobile() {}
     // The pass blows up at least one gem with an explosive blast.
@@ -107,18 +108,11 @@ private:
     bool cellInBoard(int row, int column) const { return board::cellInBoard(row, column); }
     GemCellEx* board(int row, int column) const { return m_cells[index(row, column)]; }
     void setCell(int row, int column, GemCellEx* cell, bool push);
-    void swapGem(GemCellEx* a, GemCellEx* b);
     void exchangeGemCellPos(GemCellEx* a, GemCellEx* b);
     int generateGemCellType();
     GemCellEx* createBlock(int row, int column, int startRow);
 
     // ---- Line detection ----
-    bool findComboInLine(int line, ComboDirection direction);
-    bool findCombo();
-    bool markComboInLine(int line, ComboDirection direction);
-    bool markCombo();
-    bool hasRowCombo(int row, int column);
-    bool hasColumnCombo(int row, int column);
     bool findCombosIfSwitchGem(GemCellEx* a, GemCellEx* b);
 
     // ---- Fresh board ----
@@ -165,12 +159,6 @@ private:
     void updateMineral(float dt);
 
     // ---- Special gems ----
-    void markIntersections();
-    void markBonusGems();
-    void markExplosions();
-    void explodeGem(int row, int column, GemCellRemoveType kind);
-    bool hyperCubeUsed();
-    bool bothHyperCube();
     float beforeExplosiveAction();
     engine::ActionInterval* createExplosiveAction();
     engine::ActionInterval* createRowColumnRemoveAction(LightingType type);
@@ -179,8 +167,7 @@ private:
     void onGemExplosiveModifier(GemCellEx* gem) override;
     void onGemRowColumnRemoveModifier(GemCellEx* gem) override;
     void onGemHypercubeModifier(GemCellEx* gem) override;
-    static const char* getExplosiveFile(ELE_TYPE type) { return "tishi_shi_%d.png"; }
-    static const char* getRowColumnRemoveFile(ELE_TYPE type) { return "tishi_shi_%d.png"; }
+    static const char* getExplosiveFile(ELE_TYPE /*type*/) { return "tishi_shi_%d.png"; }
     void cbChangeGemModifierAction(engine::Node* node);
 
     // ---- Hints, possible moves ----
@@ -192,9 +179,28 @@ private:
     // A block of a given mineral type (with its cover or gold child), not yet placed.
     GemCellEx* makeMineralBlock(ELE_TYPE type);
     void boardAddMineral();
-    void addMinderalGem(int row, int column, std::vector<GemCellEx*>* list, bool weak, bool direct);
     void soilMineralExplisiveCallback(engine::Node* node);
     void goldMineralExplosiveCallback(engine::Node* node);
+
+    // ---- The board's named operations that the turn cycle does not call ----
+    // Each is this board's form of one of the board rules (ui/layer/board/BoardRules.h); the turn cycle
+    // applies those rules itself, on one grid a step. Tests drive findCombo() through TestAccess; the others
+    // have no caller.
+    void swapGem(GemCellEx* a, GemCellEx* b);
+    bool findComboInLine(int line, ComboDirection direction);
+    bool findCombo();
+    bool markComboInLine(int line, ComboDirection direction);
+    bool markCombo();
+    bool hasRowCombo(int row, int column);
+    bool hasColumnCombo(int row, int column);
+    void markIntersections();
+    void markBonusGems();
+    void markExplosions();
+    void explodeGem(int row, int column, GemCellRemoveType kind);
+    bool hyperCubeUsed();
+    bool bothHyperCube();
+    static const char* getRowColumnRemoveFile(ELE_TYPE /*type*/) { return "tishi_shi_%d.png"; }
+    void addMinderalGem(int row, int column, std::vector<GemCellEx*>* list, bool weak, bool direct);
 
     // ---- Helpers ----
     // Takes a cell off the layer for good: no more touches, no dangling selection.

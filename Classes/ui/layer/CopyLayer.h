@@ -34,11 +34,12 @@ public:
 
     // The grid of map `mapId` (the hub passes 1; not used by the grid): an autoreleased layer, or null.
     static CopyLayer* create(int mapId);
+    using engine::Layer::init;
     bool init(int mapId);
 
     // After-fight hooks of the hub: this grid has no per-copy pictures and is not rebuilt.
-    engine::Node* getItemImage(int copyId) { return nullptr; }
-    void resetCopyLayer(int copyId) {}
+    engine::Node* getItemImage(int /*copyId*/) { return nullptr; }
+    void resetCopyLayer(int /*copyId*/) {}
 
     // Tap on level L's button: an open level starts its copy, a locked one only buzzes.
     void onLevelButton(int level);

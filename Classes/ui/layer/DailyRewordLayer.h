@@ -18,6 +18,7 @@ class DailyRewordLayer : public BaseLayer {
 public:
     // The popup offering `gold`: an autoreleased layer, or null.
     static DailyRewordLayer* create(int gold);
+    using BaseLayer::init;
     bool init(int gold);
 
     // Take: the delegate grants the reward, the popup removes itself.

@@ -53,6 +53,7 @@ public:
     static MonsterLayer* create(int copyId);
     MonsterLayer();
     ~MonsterLayer() override;
+    using engine::Layer::init;
     bool init(int copyId);
 
     // ---- Lifecycle and waves ----

@@ -31,6 +31,7 @@ public:
     // shared pointer (as the monster layer holds it) is held by the shield too until the shield is destroyed
     // or detached; any other status must outlive the shield.
     static ShieldLayer* create(SceneStatusData* status, ShieldDelegate* delegate);
+    using engine::Layer::init;
     bool init(SceneStatusData* status);
 
     void startListener();                               // schedules the periodic update every 0.1 s

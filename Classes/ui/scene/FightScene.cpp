@@ -1,7 +1,6 @@
 // The fight scene: set-up, the delegates of every part, waves, bullets, victory, defeat, pause and exits.
-// Over 800 lines on purpose: it is the one receiver of every part's delegate, and each operation is a few
-// lines that forward to a part or to FightRules; its rules already live in FightRules. Split it by delegate
-// (board, monsters, bar, popups) when it grows further.
+// Long on purpose: it is the one receiver of every part's delegate, and each operation is a few lines that
+// forward to a part or to FightRules, where the fight's rules live.
 #include "ui/scene/FightScene.h"
 
 #include <algorithm>

@@ -36,15 +36,16 @@ class QelNumber;
 class FightSceneDelegate {
 public:
     // The fight popped itself on the win popup's exit request.
-    virtual void onExitFightScene(int copyId, bool hadStars, bool mineralMode, bool mineralFirstWon) {}
+    virtual void onExitFightScene(int /*copyId*/, bool /*hadStars*/, bool /*mineralMode*/,
+                                  bool /*mineralFirstWon*/) {}
     // The copy was won and its result stored.
-    virtual void onWin(int copyId) {}
+    virtual void onWin(int /*copyId*/) {}
     // Never called by the fight.
-    virtual void onLose(int copyId) {}
+    virtual void onLose(int /*copyId*/) {}
     // Play this copy in this mode next (the level after the one just won).
-    virtual void onNextCopy(int copyId, bool mineralMode) {}
+    virtual void onNextCopy(int /*copyId*/, bool /*mineralMode*/) {}
     // Play the same copy again in the same mode.
-    virtual void onRestartCopy(int copyId, bool mineralMode) {}
+    virtual void onRestartCopy(int /*copyId*/, bool /*mineralMode*/) {}
     // The fight popped itself on the loss or pause popup's exit request.
     virtual void onFightExitForMenuLayer() {}
     virtual ~FightSceneDelegate() = default;

@@ -54,7 +54,7 @@ bool Button::onTouchBegan(engine::Touch* touch) {
     return true;
 }
 
-void Button::onTouchMoved(engine::Touch* touch) {
+void Button::onTouchMoved(engine::Touch* /*touch*/) {
     if (m_pDelegate != nullptr && m_bTouching) {
         m_pDelegate->onTouchMove(this);
     }
@@ -75,7 +75,7 @@ void Button::onTouchEnded(engine::Touch* touch) {
     m_bTouching = false;
 }
 
-void Button::onTouchCancelled(engine::Touch* touch) {
+void Button::onTouchCancelled(engine::Touch* /*touch*/) {
     // A touch the system takes away is not reported; the button just forgets it.
     m_bTouching = false;
 }

@@ -11,13 +11,13 @@ class Button;
 class ButtonDelegate {
 public:
     // A touch began inside the button.
-    virtual void onTouchDown(Button* button) {}
+    virtual void onTouchDown(Button* /*button*/) {}
     // The touch that began inside the button moved (wherever the finger is now).
-    virtual void onTouchMove(Button* button) {}
+    virtual void onTouchMove(Button* /*button*/) {}
     // The touch that began inside the button lifted inside it.
-    virtual void onTouchUp(Button* button) {}
+    virtual void onTouchUp(Button* /*button*/) {}
     // The touch that began inside the button lifted outside it.
-    virtual void onTouchCancel(Button* button) {}
+    virtual void onTouchCancel(Button* /*button*/) {}
     virtual ~ButtonDelegate() = default;
 };
 

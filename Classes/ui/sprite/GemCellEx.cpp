@@ -143,7 +143,7 @@ void GemCellEx::onTouchMoved(engine::Touch* touch) {
     m_pGemDelegate->onTouchDrag(this, dragDirection(point.x - m_startPoint.x, point.y - m_startPoint.y));
 }
 
-void GemCellEx::onTouchEnded(engine::Touch* touch) {
+void GemCellEx::onTouchEnded(engine::Touch* /*touch*/) {
     // Gems report no lift; the touch is simply over.
     m_bTouching = false;
 }

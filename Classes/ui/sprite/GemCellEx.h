@@ -10,17 +10,17 @@ class GemCellEx;
 class GemCellExDelegate : public ButtonDelegate {
 public:
     // The finger moved on a touched gem; the direction of the move from where it went down.
-    virtual void onTouchDrag(GemCellEx* gem, DragDirection direction) {}
+    virtual void onTouchDrag(GemCellEx* /*gem*/, DragDirection /*direction*/) {}
     // The gem became the selected gem: show the selection marker.
-    virtual void onGemSelected(GemCellEx* gem) {}
+    virtual void onGemSelected(GemCellEx* /*gem*/) {}
     // The gem stopped being selected: hide the marker.
-    virtual void onGemUnselected(GemCellEx* gem) {}
+    virtual void onGemUnselected(GemCellEx* /*gem*/) {}
     // The gem's modifier is now explosive: draw its decoration.
-    virtual void onGemExplosiveModifier(GemCellEx* gem) {}
+    virtual void onGemExplosiveModifier(GemCellEx* /*gem*/) {}
     // The gem's modifier is now row/column remove: draw its decoration.
-    virtual void onGemRowColumnRemoveModifier(GemCellEx* gem) {}
+    virtual void onGemRowColumnRemoveModifier(GemCellEx* /*gem*/) {}
     // The gem's modifier is now hypercube: draw its decoration.
-    virtual void onGemHypercubeModifier(GemCellEx* gem) {}
+    virtual void onGemHypercubeModifier(GemCellEx* /*gem*/) {}
 };
 
 // The cell's rule state (row, column, marks, modifier, type) comes from board::GemCellState.
@@ -31,6 +31,7 @@ public:
     static GemCellEx* create(ELE_TYPE type, float size);
 
     explicit GemCellEx(ELE_TYPE type);
+    using Button::init;
     bool init(float size);
     // Shows the picture of m_eleType; false when it cannot be loaded.
     bool initWithEleType();

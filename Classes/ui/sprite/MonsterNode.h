@@ -54,6 +54,7 @@ public:
     static MonsterNode* create(MonsterData* data);
     MonsterNode();
     ~MonsterNode() override;
+    using engine::Sprite::init;
     bool init(MonsterData* data);
 
     // Queries.

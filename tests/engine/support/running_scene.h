@@ -6,6 +6,7 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "support/frame_steps.h"
 #include "support/fresh_engine.h"
 
 namespace engine_test {
@@ -19,11 +20,7 @@ protected:
     }
 
     // Runs n main-loop frames of 1/60 s.
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Director::getInstance().mainLoop(1.0f / 60);
-        }
-    }
+    static void frames(int n) { test_support::stepFrames(n); }
 
     engine::Scene* m_scene = nullptr; ///< the running scene, owned by the director
 };

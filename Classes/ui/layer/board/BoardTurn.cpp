@@ -71,7 +71,7 @@ void BoardLayer::onTouchDown(Button* button) {
     selectedGem(gem);
 }
 
-void BoardLayer::onTouchDrag(GemCellEx* gem, DragDirection direction) {
+void BoardLayer::onTouchDrag(GemCellEx* /*gem*/, DragDirection direction) {
     if (m_bMineralRising || !enableExchange() || m_pSelectedGem == nullptr || m_pSelectedGem->m_bInvincible) {
         return;
     }
@@ -404,7 +404,7 @@ void BoardLayer::cbMarkComboAction() {
     removeAll();
 }
 
-void BoardLayer::cbGemMoveActionCallback(engine::Node* node) {
+void BoardLayer::cbGemMoveActionCallback(engine::Node* /*node*/) {
     m_bMineralRising = false;
 }
 
@@ -416,7 +416,7 @@ void BoardLayer::updateCombo(float dt) {
     }
 }
 
-void BoardLayer::updateImmobile(float dt) {
+void BoardLayer::updateImmobile(float /*dt*/) {
     // Only a settled board is searched: the pass that runs may still change it.
     if (m_pDelegate == nullptr || m_bImmobile || m_bRemovingGem) {
         return;

@@ -57,11 +57,11 @@ void MoreGamesPanel::registerWithTouchDispatcher() {
     engine::TouchDispatcher::getInstance().addTargetedDelegate(this, kPanelTouchPriority, true);
 }
 
-bool MoreGamesPanel::onTouchBegan(engine::Touch* touch) {
+bool MoreGamesPanel::onTouchBegan(engine::Touch* /*touch*/) {
     return isVisible();
 }
 
-void MoreGamesPanel::onTouchEnded(engine::Touch* touch) {
+void MoreGamesPanel::onTouchEnded(engine::Touch* /*touch*/) {
     if (m_pDelegate != nullptr) {
         // The owner may remove the panel; it stays alive until this returns.
         const engine::RefPtr<MoreGamesPanel> keep(this);

@@ -21,6 +21,7 @@ public:
 
     // An autoreleased panel; `source` says which screen opened it (3: the loss popup).
     static MoreGamesPanel* create(int source);
+    using engine::Layer::init;
     bool init(int source);
 
     int getSource() const { return m_nSource; }

@@ -59,6 +59,7 @@ public:
 
     // The bar of a copy: an autoreleased layer, or null.
     static PropLayer* create(int copyId);
+    using engine::Layer::init;
     bool init(int copyId);
     ~PropLayer() override;
 

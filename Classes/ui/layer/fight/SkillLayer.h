@@ -41,6 +41,7 @@ public:
     };
 
     static SkillLayer* create(int copyId);
+    using engine::Layer::init;
     bool init(int copyId);
 
     void onEnter() override;

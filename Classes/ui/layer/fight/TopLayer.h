@@ -30,6 +30,7 @@ public:
     // The bar for a wall of hp hit points and a copy of waveCount waves (negative values are taken as 0).
     // Null on failure.
     static TopLayer* create(int hp, int waveCount, bool infinite);
+    using engine::Layer::init;
     bool init(int hp, int waveCount, bool infinite);
 
     // The gold display counts up (or jumps down) to the value; a negative value is shown as 0.

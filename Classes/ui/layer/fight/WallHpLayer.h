@@ -24,6 +24,7 @@ public:
 
     // A bar showing hp of maxHp hit points (full at creation, whatever hp is). Null on failure.
     static WallHpLayer* create(int hp, int maxHp);
+    using engine::Layer::init;
     bool init(int hp, int maxHp);
 
     // The hit points fell by delta (a negative delta is healing and flashes the bar); the bar follows at once

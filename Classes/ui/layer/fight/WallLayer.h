@@ -28,6 +28,7 @@ public:
     // A wall of the given starting hit points (also its maximum and its stage base); a negative value is
     // taken as 0. Drawn in the current theme of the settings manager. Null on failure.
     static WallLayer* create(int hp);
+    using engine::Layer::init;
     bool init(int hp);
 
     // A hit of `damage` in `row` and, for a boss, in `secondRow` as well (-1: none). Rows without a segment

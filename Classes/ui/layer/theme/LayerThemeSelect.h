@@ -39,8 +39,8 @@ public:
     void onTouchCancelled(engine::Touch* touch) override;
 
     // The carousel reports its moves; nothing follows from them here.
-    void scrollViewDidScroll(engine::ScrollView* view) override {}
-    void scrollViewDidZoom(engine::ScrollView* view) override {}
+    void scrollViewDidScroll(engine::ScrollView* /*view*/) override {}
+    void scrollViewDidZoom(engine::ScrollView* /*view*/) override {}
 
     int getTheme() const { return m_nTheme; }
     engine::ScrollView* getScrollView() const { return m_pScrollView; }

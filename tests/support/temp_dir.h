@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-namespace engine_test {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
@@ -46,4 +46,10 @@ private:
     fs::path m_path; ///< the folder
 };
 
+} // namespace test_support
+
+// The engine tests' names for them.
+namespace engine_test {
+using test_support::TempDir;
+using test_support::writeFile;
 } // namespace engine_test
