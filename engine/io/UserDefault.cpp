@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -181,6 +184,15 @@ int waitBriefly(void*, int attempts) {
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page copies the committed file to the browser's persistent storage.
+EM_JS(void, tellPageStoreSaved, (void), {
+    if (Module.gemwallStoreSaved) {
+        Module.gemwallStoreSaved();
+    }
+});
+#endif
+
 UserDefault& UserDefault::getInstance() {
     static UserDefault instance;
     return instance;
@@ -271,7 +283,15 @@ bool UserDefault::openFile(const std::string& path, std::string& error, int& cod
         }
     }
 
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads and no shared memory for a WAL index, and the page copies the store's
+    // folder to the browser's storage after each commit: a rollback journal leaves the database file whole
+    // after every commit, so each copy holds one consistent file.
+    const char* journalMode = "PRAGMA journal_mode=DELETE";
+#else
+    const char* journalMode = "PRAGMA journal_mode=WAL";
+#endif
+    for (const char* sql : {journalMode, "PRAGMA synchronous=NORMAL"}) {
         rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return fail(rc);
@@ -392,6 +412,9 @@ int UserDefault::onWalCommit(void* self, sqlite3* db, const char*, int pages) {
 
 void UserDefault::startCheckpointer() {
     stopCheckpointer();
+#ifdef __EMSCRIPTEN__
+    return; // no threads in the page, and a rollback journal needs no checkpoints
+#endif
     {
         std::lock_guard<std::mutex> lock(m_checkpointMutex);
         m_checkpointWanted = false;
@@ -683,6 +706,9 @@ bool UserDefault::flushInternal(bool logFailure) {
         return failed(rc);
     }
     m_pending.clear();
+#ifdef __EMSCRIPTEN__
+    tellPageStoreSaved();
+#endif
     return true;
 }
 
