@@ -77,7 +77,14 @@ char* shortestFloatText(char* first, char* last, double value, bool isFloat) {
         std::string digits;
         int exponent = 0;
         shortestDigits(std::fabs(value), isFloat, digits, exponent);
-        const std::string plain = plainForm(digits, exponent);
+        std::string plain = plainForm(digits, exponent);
+        if (exponent + 1 >= static_cast<int>(digits.size())) {
+            // A whole number written plain shows its exact value, as to_chars does, not the shortest digits
+            // padded with zeros (the same length either way).
+            char exact[400];
+            std::snprintf(exact, sizeof exact, "%.0f", std::fabs(value));
+            plain = exact;
+        }
         const std::string scientific = exponentForm(digits, exponent);
         text = (value < 0 ? "-" : "") + (scientific.size() < plain.size() ? scientific : plain);
     }
