@@ -1,6 +1,7 @@
 // Drives the web build in headless chromium over the DevTools protocol (no package needed: node's own
 // WebSocket and fetch) and checks that:
-//   - the scripts of tests/cross print, run in the page, the same dumps byte for byte as the native runner;
+//   - the scripts of tests/cross print, run in the page, the same dumps byte for byte as the native runner,
+//     and index.html?script=FILE prints them to the console;
 //   - the welcome screen drawn through WebGL matches the native screenshot within filtering rounding;
 //   - the game itself starts in the page, draws its first frame with bars beside it and takes a click;
 //   - a value saved in one page load is there after a reload, and a second tab on the store is refused.
@@ -32,8 +33,9 @@ function serve(root) {
       response.end('<!doctype html><title>probe</title>');
       return;
     }
-    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const crossFile = name.startsWith('/cross/') && path.join(crossScripts, path.basename(name));
+    const file = crossFile || path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+    if ((!crossFile && !file.startsWith(root + path.sep)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -182,6 +184,24 @@ function firstDifference(a, b) {
     }
   }
   return 'no difference';
+}
+
+// index.html?script=FILE: the page fetches the script, runs it and prints its dumps to the console.
+async function checkScriptAddress(browser, base) {
+  const scriptFile = path.join(crossScripts, 'board.txt');
+  const store = path.join(workDir, 'native-address.db');
+  fs.rmSync(store, {force: true});
+  const native = nativeRun(scriptFile, ['--store', store]);
+  const tab = await openTab(browser, base + '/index.html?script=/cross/board.txt');
+  await tab.waitFor('gemwall.result !== null');
+  const result = await tab.evaluate('gemwall.result');
+  const printed = tab.console.filter((line) => line.startsWith('{')).join('\n') + '\n';
+  if (result.status !== 0 || result.output !== native || printed !== native) {
+    fail('?script=: status ' + result.status + '; ' + firstDifference(printed, native) + '\n' + result.errors);
+  } else {
+    console.log('ok ?script=: the console shows the native dumps');
+  }
+  await tab.close();
 }
 
 async function checkCrossDumps(tab) {
@@ -378,6 +398,7 @@ async function main() {
     await checkCrossDumps(runner);
     await checkWelcomePicture(runner);
     await runner.close();
+    await checkScriptAddress(browser, base);
     await checkGame(browser, base);
     await checkStore(browser, base);
   } catch (error) {
