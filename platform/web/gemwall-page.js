@@ -19,6 +19,7 @@
     readFile: null,       // (path) -> the bytes of a file of the page's file system (a script's screenshot)
     storeSynced: null,    // () -> a promise: every save so far is in the browser's storage
     result: null,         // the ?script run's {status, output, errors}
+    sound: null,          // () -> what the sound is doing
   };
 
   function showMessage(text) {
@@ -283,6 +284,16 @@
       }
     },
   };
+
+  // What the page's sound is doing, for tests and the console: the context's state, the sound files decoded
+  // (or being decoded), the music asked for and whether it sounds, the effects sounding.
+  api.sound = () => ({
+    state: audio.context ? audio.context.state : 'not started',
+    decoded: audio.buffers.size,
+    music: audio.music ? audio.music.path : null,
+    musicSounding: !!(audio.music && audio.music.source),
+    effects: audio.effects.size,
+  });
 
   // ---- the game: input, size, visibility -----------------------------------------------------------------
   function startGame(module) {

@@ -309,6 +309,18 @@ async function measureShots(tab, shots, width) {
   })()`);
 }
 
+// Screenshots of the page until one, held against `reference`, passes `done` (or the time runs out).
+async function shotUntil(tab, reference, done) {
+  const started = Date.now();
+  for (;;) {
+    const shot = (await tab.send('Page.captureScreenshot', {format: 'png'})).data;
+    const stats = await measureShots(tab, [reference, shot], 960);
+    if (done(stats) || Date.now() - started > TIMEOUT_MS) {
+      return {shot, stats};
+    }
+  }
+}
+
 // The game from launch in a window wider than 3:2: it draws its first frame with bars at the sides, and a
 // click on "Play" (a touch through the bars' offset) leaves the welcome screen.
 async function checkGame(browser, base) {
@@ -327,27 +339,57 @@ async function checkGame(browser, base) {
   for (const type of ['mousePressed', 'mouseReleased']) {
     await tab.send('Input.dispatchMouseEvent', {type, x: 600, y: 340, button: 'left', clickCount: 1});
   }
-  await tab.evaluate('new Promise((resolve) => setTimeout(resolve, 1500))');
-  const after = (await tab.send('Page.captureScreenshot', {format: 'png'})).data;
+  const {shot: after, stats: changed} = await shotUntil(tab, before, (stats) => stats.difference >= 20);
   fs.writeFileSync(path.join(workDir, 'game-after-play.png'), Buffer.from(after, 'base64'));
-  const changed = await measureShots(tab, [before, after], 960);
-  if (changed.difference < 10) {
+  if (changed.difference < 20) {
     fail('game: a click on "Play" did not change the screen: ' + JSON.stringify(changed));
   } else {
     console.log('ok game: a click on "Play" leaves the welcome screen');
   }
-  // Backspace is the back key: back at the welcome screen (which moves a little by itself meanwhile).
+  // The click started the sound, and the music sounds.
+  const playing = await tab.evaluate('gemwall.sound()');
+  if (playing.state !== 'running' || !playing.musicSounding) {
+    fail('game: no music after the first click: ' + JSON.stringify(playing));
+  } else {
+    console.log('ok game: the first click starts the sound: ' + JSON.stringify(playing));
+  }
+  // Backspace is the back key: back at the welcome screen (which moves a little by itself meanwhile). A key
+  // pressed while the screens still cross-fade goes to the fade, so first the theme screen settles.
+  for (let previous = after, settled = false, started = Date.now(); !settled && Date.now() - started < TIMEOUT_MS;) {
+    const {shot, stats} = await shotUntil(tab, previous, () => true);
+    settled = stats.difference < 1;
+    previous = shot;
+  }
   await tab.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'Backspace', code: 'Backspace',
                                             windowsVirtualKeyCode: 8});
   await tab.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Backspace', code: 'Backspace',
                                             windowsVirtualKeyCode: 8});
-  await tab.evaluate('new Promise((resolve) => setTimeout(resolve, 1500))');
-  const back = (await tab.send('Page.captureScreenshot', {format: 'png'})).data;
-  const returned = await measureShots(tab, [before, back], 960);
-  if (returned.difference > changed.difference / 3) {
+  const {shot: back, stats: returned} = await shotUntil(tab, before, (stats) => stats.difference <= 8);
+  fs.writeFileSync(path.join(workDir, 'game-back.png'), Buffer.from(back, 'base64'));
+  if (returned.difference > 8) {
     fail('game: Backspace did not go back to the welcome screen: ' + JSON.stringify(returned));
   } else {
-    console.log('ok game: Backspace goes back');
+    console.log('ok game: Backspace goes back (' + changed.difference.toFixed(1) + ' on the theme screen, ' +
+                returned.difference.toFixed(1) + ' back)');
+  }
+  // A hidden tab is the background: the game pauses its music and the page's sound stops; shown again, both
+  // come back. (Headless tabs are never hidden: the page is told so as a browser tells it.)
+  const setHidden = (hidden) => tab.evaluate(`(() => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => ${hidden}});
+    document.dispatchEvent(new Event('visibilitychange'));
+  })()`);
+  const quiet = '(gemwall.sound().state !== "running" && !gemwall.sound().musicSounding)';
+  await setHidden(true);
+  await tab.waitFor(quiet).catch(() => {});
+  const hiddenSound = await tab.evaluate('gemwall.sound()');
+  await setHidden(false);
+  await tab.waitFor('gemwall.sound().state === "running" && gemwall.sound().musicSounding').catch(() => {});
+  const shownSound = await tab.evaluate('gemwall.sound()');
+  if (hiddenSound.musicSounding || hiddenSound.state === 'running' || !shownSound.musicSounding ||
+      shownSound.state !== 'running') {
+    fail('game: hidden ' + JSON.stringify(hiddenSound) + ', shown again ' + JSON.stringify(shownSound));
+  } else {
+    console.log('ok game: a hidden tab pauses the music, which comes back with the tab');
   }
   const errors = tab.console.filter((line) => /exception|error/i.test(line));
   if (errors.length) {
