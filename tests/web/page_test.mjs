@@ -321,6 +321,18 @@ async function shotUntil(tab, reference, done) {
   }
 }
 
+// Waits until two screenshots in a row hardly differ: a screen change has finished its cross-fade (input
+// during the fade goes to the fade, not to the new screen).
+async function settle(tab, from) {
+  for (let previous = from, started = Date.now(); Date.now() - started < TIMEOUT_MS;) {
+    const {shot, stats} = await shotUntil(tab, previous, () => true);
+    if (stats.difference < 1) {
+      return;
+    }
+    previous = shot;
+  }
+}
+
 // The game from launch in a window wider than 3:2: it draws its first frame with bars at the sides, and a
 // click on "Play" (a touch through the bars' offset) leaves the welcome screen.
 async function checkGame(browser, base) {
@@ -355,11 +367,7 @@ async function checkGame(browser, base) {
   }
   // Backspace is the back key: back at the welcome screen (which moves a little by itself meanwhile). A key
   // pressed while the screens still cross-fade goes to the fade, so first the theme screen settles.
-  for (let previous = after, settled = false, started = Date.now(); !settled && Date.now() - started < TIMEOUT_MS;) {
-    const {shot, stats} = await shotUntil(tab, previous, () => true);
-    settled = stats.difference < 1;
-    previous = shot;
-  }
+  await settle(tab, after);
   await tab.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', key: 'Backspace', code: 'Backspace',
                                             windowsVirtualKeyCode: 8});
   await tab.send('Input.dispatchKeyEvent', {type: 'keyUp', key: 'Backspace', code: 'Backspace',
@@ -371,6 +379,17 @@ async function checkGame(browser, base) {
   } else {
     console.log('ok game: Backspace goes back (' + changed.difference.toFixed(1) + ' on the theme screen, ' +
                 returned.difference.toFixed(1) + ' back)');
+  }
+  // A finger is a touch too: a tap on "Play" leaves the welcome screen again.
+  await settle(tab, back);
+  for (const type of ['touchStart', 'touchEnd']) {
+    await tab.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x: 600, y: 340}]});
+  }
+  const {stats: tapped} = await shotUntil(tab, before, (stats) => stats.difference >= 20);
+  if (tapped.difference < 20) {
+    fail('game: a tap on "Play" did not change the screen: ' + JSON.stringify(tapped));
+  } else {
+    console.log('ok game: a tap on "Play" leaves the welcome screen');
   }
   // A hidden tab is the background: the game pauses its music and the page's sound stops; shown again, both
   // come back. (Headless tabs are never hidden: the page is told so as a browser tells it.)
