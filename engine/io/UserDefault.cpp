@@ -17,6 +17,9 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -184,6 +187,15 @@ int waitBriefly(void*, int attempts) {
 
 } // namespace
 
+#ifdef __EMSCRIPTEN__
+// The page copies the committed file to the browser's persistent storage.
+EM_JS(void, tellPageStoreSaved, (void), {
+    if (Module.gemwallStoreSaved) {
+        Module.gemwallStoreSaved();
+    }
+});
+#endif
+
 UserDefault& UserDefault::getInstance() {
     static UserDefault instance;
     return instance;
@@ -311,7 +323,15 @@ UserDefault::OpenResult UserDefault::openFile(const std::string& path) {
         return fail(Opened::CannotWrite, SQLITE_READONLY, "the file can only be read");
     }
 
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads and no shared memory for a WAL index, and the page copies the store's
+    // folder to the browser's storage after each commit: a rollback journal leaves the database file whole
+    // after every commit, so each copy holds one consistent file.
+    const char* journalMode = "PRAGMA journal_mode=DELETE";
+#else
+    const char* journalMode = "PRAGMA journal_mode=WAL";
+#endif
+    for (const char* sql : {journalMode, "PRAGMA synchronous=NORMAL"}) {
         rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             return fail(Opened::CannotWrite, rc);
@@ -570,6 +590,9 @@ int UserDefault::onWalCommit(void* self, sqlite3* db, const char*, int pages) {
 
 void UserDefault::startCheckpointer() {
     stopCheckpointer();
+#ifdef __EMSCRIPTEN__
+    return; // no threads in the page, and a rollback journal needs no checkpoints
+#endif
     {
         std::lock_guard<std::mutex> lock(m_checkpointMutex);
         m_checkpointWanted = false;
@@ -905,6 +928,9 @@ bool UserDefault::flushInternal(bool logFailure) {
         return failed(rc);
     }
     m_pending.clear();
+#ifdef __EMSCRIPTEN__
+    tellPageStoreSaved();
+#endif
     return true;
 }
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "engine/audio/JournalAudioBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebAudioBackend.h"
+#else
 #include "engine/audio/MixerAudioBackend.h"
+#endif
 #include "engine/audio/SimpleAudio.h"
 #include "engine/base/Log.h"
 #include "engine/host/DesktopHost.h"
@@ -66,7 +70,11 @@ void setupEngine(const EngineSetup& setup) {
         engine::SimpleAudio::getInstance().setBackend(std::make_unique<engine::JournalAudioBackend>());
         engine::HostBridge::getInstance().setBackend(std::make_unique<engine::JournalHost>());
     } else {
+#ifdef __EMSCRIPTEN__
+        engine::SimpleAudio::getInstance().setBackend(std::make_unique<engine::WebAudioBackend>());
+#else
         engine::SimpleAudio::getInstance().setBackend(std::make_unique<engine::MixerAudioBackend>());
+#endif
         auto desktop = std::make_unique<engine::DesktopHost>();
         desktop->setOnExit([] { engine::Director::getInstance().end(); });
         engine::HostBridge::getInstance().setBackend(std::move(desktop));
