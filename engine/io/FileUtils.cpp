@@ -203,7 +203,8 @@ bool FileUtils::readWhole(const std::string& name, std::vector<uint8_t>& out) co
     return true;
 }
 
-unsigned char* FileUtils::getFileData(const std::string& name, const char* mode, unsigned long* size) const {
+unsigned char* FileUtils::getFileData(const std::string& name, const char* /*mode*/,
+                                      unsigned long* size) const {
     if (size) {
         *size = 0;
     }

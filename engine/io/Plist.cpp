@@ -414,27 +414,6 @@ std::unique_ptr<PlistValue> loadPlist(const std::string& name) {
 
 namespace {
 
-void escapeInto(const std::string& text, std::string& out) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 void writeValue(const PlistValue& value, int indent, std::string& out) {
     const std::string pad(static_cast<size_t>(indent), '\t');
     switch (value.type()) {
@@ -446,7 +425,7 @@ void writeValue(const PlistValue& value, int indent, std::string& out) {
         out += pad + "<dict>\n";
         for (size_t i = 0; i < value.size(); ++i) {
             out += pad + "\t<key>";
-            escapeInto(value.keyAt(i), out);
+            escapeXmlInto(value.keyAt(i), out);
             out += "</key>\n";
             writeValue(*value.at(i), indent + 1, out);
         }
@@ -465,7 +444,7 @@ void writeValue(const PlistValue& value, int indent, std::string& out) {
         return;
     case PlistValue::Type::String:
         out += pad + "<string>";
-        escapeInto(value.asString(), out);
+        escapeXmlInto(value.asString(), out);
         out += "</string>\n";
         return;
     case PlistValue::Type::Integer:

@@ -138,4 +138,25 @@ size_t findInvalidUtf8(const char* text, size_t size) {
     return std::string::npos;
 }
 
+void escapeXmlInto(const std::string& text, std::string& out) {
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
 } // namespace engine

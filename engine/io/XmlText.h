@@ -31,4 +31,8 @@ int lineWhereXmlNestsPast(const char* text, size_t size, int limit);
 // a stray continuation byte, an overlong form, a surrogate or a value past U+10FFFF); npos when all is valid.
 size_t findInvalidUtf8(const char* text, size_t size);
 
+// Appends text to out with the characters that XML (and HTML) text and attribute values cannot hold as they
+// are (& < > ") written as entities.
+void escapeXmlInto(const std::string& text, std::string& out);
+
 } // namespace engine

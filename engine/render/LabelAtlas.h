@@ -19,6 +19,7 @@ public:
     // From an image of cells itemWidth x itemHeight, left to right then top to bottom, starting at firstChar.
     static LabelAtlas* create(const std::string& text, const std::string& textureFile, int itemWidth,
                               int itemHeight, int firstChar);
+    using Node::init;
     bool init(const std::string& text, const std::string& charMapFile);
     bool init(const std::string& text, Texture2D* texture, int itemWidth, int itemHeight, int firstChar);
 

@@ -21,6 +21,7 @@ public:
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
                             const Size& dimensions, TextAlignment alignment,
                             VerticalTextAlignment verticalAlignment = VerticalTextAlignment::Top);
+    using Sprite::init;
     bool init(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
               TextAlignment alignment, VerticalTextAlignment verticalAlignment);
 

@@ -51,6 +51,7 @@ public:
     // From a descriptor file; null with one log line when it cannot be read.
     static ParticleSystem* create(const std::string& plist);
     static ParticleSystem* createWithConfig(const ParticleConfig& config);
+    using Node::init;
     bool init(const std::string& plist);
     bool init(const ParticleConfig& config);
 

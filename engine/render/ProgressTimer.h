@@ -14,6 +14,7 @@ class ProgressTimer : public Node {
 public:
     // Wraps the sprite (retained, not a child); null sprite gives null. Starts radial at 0 %.
     static ProgressTimer* create(Sprite* sprite);
+    using Node::init;
     bool init(Sprite* sprite);
 
     void setType(ProgressTimerType type) { m_type = type; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datapool/DataPool.h"
+#include "engine/io/XmlText.h"
 #include "shell/LevelNumbering.h"
 
 namespace bots {
@@ -39,24 +40,7 @@ std::string fixed(double value, int digits) {
 
 std::string escapeHtml(const std::string& text) {
     std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    engine::escapeXmlInto(text, out);
     return out;
 }
 
