@@ -14,8 +14,10 @@ constexpr float kLeafScale = 0.5f;
 constexpr float kFallEndY = 60; // y where a fall ends
 constexpr float kSwayRate = 3;  // ease in-out rate of each half sway
 
+// Leaves are decoration: their draws come from the decorations' generator, never the game's sequence, so a
+// screen plays the same with or without the leaf pictures.
 float random01() {
-    return engine::sys::random01();
+    return engine::sys::effectRandom01();
 }
 
 } // namespace

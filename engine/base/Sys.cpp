@@ -7,15 +7,19 @@
 namespace engine::sys {
 namespace {
 
+// Laid over the seed of the decorations' generator: the same seed then gives it a sequence of its own, not
+// the game's sequence again.
+constexpr uint64_t kEffectSalt = 0x9E3779B97F4AULL;
+
 struct SysState {
-    bool fixedRandom = false;                   ///< use the built-in generator instead of the C library
-    uint64_t state48 = 0x1234ABCD330EULL;       ///< generator state, 48 bits
-    uint64_t effectState48 = 0x1234ABCD330EULL; ///< state of the visual-effects generator, 48 bits
-    bool fixedClock = false;                    ///< the clock is virtual
-    bool localZone = false;                     ///< a virtual clock's local time uses the machine's zone
-    long zoneOffset = 0;                        ///< otherwise its local time is UTC plus these seconds
-    std::time_t clockEpoch = 0;                 ///< virtual clock's start, seconds since 1970
-    double clockElapsed = 0;                    ///< virtual seconds since clockEpoch
+    bool fixedRandom = false;             ///< use the built-in generator instead of the C library
+    uint64_t state48 = 0x1234ABCD330EULL; ///< generator state, 48 bits
+    uint64_t effectState48 = 0x1234ABCD330EULL ^ kEffectSalt; ///< the decorations' generator, 48 bits
+    bool fixedClock = false;                                  ///< the clock is virtual
+    bool localZone = false;     ///< a virtual clock's local time uses the machine's zone
+    long zoneOffset = 0;        ///< otherwise its local time is UTC plus these seconds
+    std::time_t clockEpoch = 0; ///< virtual clock's start, seconds since 1970
+    double clockElapsed = 0;    ///< virtual seconds since clockEpoch
 };
 
 SysState& st() {
@@ -97,7 +101,7 @@ std::tm localtime(std::time_t t) {
 void fixRandom(long seed) {
     st().fixedRandom = true;
     srand48(seed);
-    st().effectState48 = seededState(seed);
+    st().effectState48 = seededState(seed) ^ kEffectSalt;
 }
 
 void fixClock(std::time_t epoch) {

@@ -13,8 +13,10 @@ void srand48(long seed);
 int rand();
 // A uniform number in [0, 1); never 1.0.
 float random01();
-// A uniform number in [0, 1) from a generator of its own, for visual effects (particles): decoration never
-// moves the game's sequence of lrand48 draws. fixRandom seeds it as well.
+// A uniform number in [0, 1) from a generator of its own, for every decoration (leaves, particles, anything a
+// picture or a screen adds): decoration never moves the game's sequence of lrand48 draws, so whether a
+// picture is loaded never changes what the game does next. fixRandom seeds it as well, to a sequence apart
+// from the game's.
 float effectRandom01();
 
 // Seconds since 1970.

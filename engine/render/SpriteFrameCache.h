@@ -24,6 +24,8 @@ public:
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     bool hasSpriteFrame(const std::string& name) const { return m_frames.count(name) != 0; }
     size_t size() const { return m_frames.size(); }
+    // Forgets one frame (its sheet stays loaded, so loading the sheet again does not bring it back).
+    void removeSpriteFrame(const std::string& name) { m_frames.erase(name); }
     // Forgets every frame and sheet and which names were logged (tests and shutdown).
     void removeAll();
 

@@ -1,12 +1,12 @@
 // balance: plays copies x bots x start clocks headless in parallel worker processes and writes the balance
 // report (balance.json and balance.html) into a folder.
 //
-//   balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] [--endless-seeds N] [--bots
-//   casual,expert]
+//   balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] [--endless-seeds N]
+//           [--bots beginner,casual,expert]
 //           [--jobs N] [--first-clock EPOCH] [--max-seconds S] [--endless-max-seconds S] [--out DIR]
 //           [--assets DIR] [--records FILE]
 //
-// The full run: copies 1-22, both bots, 1000 start clocks each, normal and mineral versions, the endless
+// The full run: copies 1-22, the three bots, 1000 start clocks each, normal and mineral versions, the endless
 // copy; --quick takes 50 start clocks. Exit status 0 on success, 2 on bad usage, 1 when a worker failed.
 #include <poll.h>
 #include <sys/mman.h>
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
@@ -50,7 +51,7 @@ struct Options {
     int endlessSeeds = -1; // a tenth of seeds, at least 10
     int firstCopy = 1;
     int lastCopy = 22;
-    std::vector<bots::BotKind> bots{bots::BotKind::Casual, bots::BotKind::Expert};
+    std::vector<bots::BotKind> bots{std::begin(bots::kAllBots), std::end(bots::kAllBots)};
     int jobs = 0;
     long long firstClock = 1767225600; // 2026-01-01 00:00:00 UTC
     double maxSeconds = 1800;
@@ -63,7 +64,7 @@ struct Options {
 int usage() {
     std::fprintf(stderr,
                  "usage: balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] "
-                 "[--endless-seeds N] [--bots casual,expert] [--jobs N] [--first-clock EPOCH] "
+                 "[--endless-seeds N] [--bots beginner,casual,expert] [--jobs N] [--first-clock EPOCH] "
                  "[--max-seconds S] [--endless-max-seconds S] [--out DIR] [--assets DIR] [--records FILE]\n");
     return 2;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 using nlohmann::json;
 
 // Colours of the report: one per bot, one tint per plot panel (the browser test looks for the tints).
+constexpr const char* kBeginnerColour = "#2e8b2e";
 constexpr const char* kCasualColour = "#d62728";
 constexpr const char* kExpertColour = "#1f5fb4";
 constexpr const char* kStarColours[4] = {"", "#b0703a", "#9aa0a6", "#e0b000"};
@@ -152,6 +154,18 @@ void drawSeries(std::ostringstream& svg, const Frame& frame, const std::vector<S
     }
 }
 
+const char* botColour(BotKind bot) {
+    switch (bot) {
+    case BotKind::Beginner:
+        return kBeginnerColour;
+    case BotKind::Casual:
+        return kCasualColour;
+    case BotKind::Expert:
+        break;
+    }
+    return kExpertColour;
+}
+
 const BalanceCell* findCell(const BalanceRun& run, int copy, bool mineral, BotKind bot) {
     auto it = run.cells.find(BalanceKey(copy, mineral, bot));
     return it == run.cells.end() || it->second.fights == 0 ? nullptr : &it->second;
@@ -161,7 +175,7 @@ Series seriesOf(const BalanceRun& run, const std::vector<int>& copies, bool mine
                 double (*value)(const BalanceCell&), bool winsOnly) {
     Series s;
     s.name = std::string(botName(bot)) + (mineral ? " (mineral)" : "");
-    s.colour = bot == BotKind::Casual ? kCasualColour : kExpertColour;
+    s.colour = botColour(bot);
     s.dashed = mineral;
     for (int copy : copies) {
         if (const BalanceCell* cell = findCell(run, copy, mineral, bot)) {
@@ -189,7 +203,7 @@ std::string winRatePlot(const BalanceRun& run, const std::vector<int>& copies) {
     openPlot(svg, "plot-winrate", "Win rate by copy (%)", kPanelTints[0], frame, "", 5, {30, 60, 90, 95});
     std::vector<Series> series;
     for (bool mineral : {false, true}) {
-        for (BotKind bot : {BotKind::Casual, BotKind::Expert}) {
+        for (BotKind bot : kAllBots) {
             Series s = seriesOf(run, copies, mineral, bot, winPercent, false);
             if (!s.values.empty()) {
                 series.push_back(std::move(s));
@@ -204,15 +218,16 @@ std::string winRatePlot(const BalanceRun& run, const std::vector<int>& copies) {
 std::string starsPlot(const BalanceRun& run, const std::vector<int>& copies) {
     std::ostringstream svg;
     Frame frame{copies, 100};
-    openPlot(svg, "plot-stars", "Stars by copy (share of fights; left casual, right expert)", kPanelTints[1],
-             frame, "%", 5, {});
+    openPlot(svg, "plot-stars", "Stars by copy (share of fights; beginner, casual, expert from the left)",
+             kPanelTints[1], frame, "%", 5, {});
     const double span = kPlotWidth - kLeft - kRight;
-    const double barWidth = std::clamp(span / std::max<size_t>(copies.size(), 1) / 2.6, 3.0, 12.0);
+    constexpr int kBars = static_cast<int>(std::size(kAllBots));
+    const double barWidth = std::clamp(span / std::max<size_t>(copies.size(), 1) / (kBars + 0.6), 2.0, 12.0);
     for (size_t i = 0; i < copies.size(); ++i) {
         int side = 0;
-        for (BotKind bot : {BotKind::Casual, BotKind::Expert}) {
+        for (BotKind bot : kAllBots) {
             const BalanceCell* cell = findCell(run, copies[i], false, bot);
-            const double x = frame.x(i) + (side == 0 ? -barWidth - 0.5 : 0.5);
+            const double x = frame.x(i) + (side - kBars / 2.0) * (barWidth + 0.5);
             ++side;
             if (cell == nullptr) {
                 continue;
@@ -224,8 +239,7 @@ std::string starsPlot(const BalanceRun& run, const std::vector<int>& copies) {
                 const double height = frame.y(base) - top;
                 svg << "<rect x=\"" << fixed(x, 1) << "\" y=\"" << fixed(top, 1) << "\" width=\""
                     << fixed(barWidth, 1) << "\" height=\"" << fixed(height, 1) << "\" fill=\""
-                    << kStarColours[stars] << "\" stroke=\""
-                    << (bot == BotKind::Casual ? kCasualColour : kExpertColour)
+                    << kStarColours[stars] << "\" stroke=\"" << botColour(bot)
                     << "\" stroke-width=\"0.6\"><title>" << botName(bot) << ", copy " << copies[i] << ": "
                     << stars << " star(s) " << fixed(share, 1) << "%</title></rect>\n";
                 base += share;
@@ -245,7 +259,7 @@ std::string starsPlot(const BalanceRun& run, const std::vector<int>& copies) {
 std::string timePlot(const BalanceRun& run, const std::vector<int>& copies) {
     double top = 60;
     std::vector<Series> series;
-    for (BotKind bot : {BotKind::Casual, BotKind::Expert}) {
+    for (BotKind bot : kAllBots) {
         series.push_back(seriesOf(run, copies, false, bot, winSecondsMean, true));
         for (const auto& v : series.back().values) {
             top = std::max(top, v.second);
@@ -277,7 +291,7 @@ std::string wallPlot(const BalanceRun& run, const std::vector<int>& copies) {
     openPlot(svg, "plot-wall", "Wall left after a win by copy (% of its hit points)", kPanelTints[3], frame,
              "", 5, {});
     std::vector<Series> series;
-    for (BotKind bot : {BotKind::Casual, BotKind::Expert}) {
+    for (BotKind bot : kAllBots) {
         series.push_back(seriesOf(run, copies, false, bot, wallLeftPercent, true));
     }
     drawSeries(svg, frame, series);

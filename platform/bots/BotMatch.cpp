@@ -181,7 +181,7 @@ FightRecord playFight(int copy, bool mineral, BotKind kind, long long startClock
     // Visibility below the scene (the glows the bot reads) is untouched.
     scene->setVisible(false);
     director.runWithScene(scene);
-    FightBot bot(kind);
+    FightBot bot(kind, startClock);
     playRunningFight(fight, bot, maxSeconds, {}, &record);
     director.reset();
     engine::AutoreleasePool::getInstance().drain();

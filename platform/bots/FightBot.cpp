@@ -57,22 +57,54 @@ int propPrice(int id) {
 } // namespace
 
 const char* botName(BotKind kind) {
-    return kind == BotKind::Casual ? "casual" : "expert";
+    switch (kind) {
+    case BotKind::Beginner:
+        return "beginner";
+    case BotKind::Casual:
+        return "casual";
+    case BotKind::Expert:
+        break;
+    }
+    return "expert";
 }
 
 bool parseBotName(const std::string& text, BotKind* kind) {
-    if (text == "casual") {
-        *kind = BotKind::Casual;
-        return true;
-    }
-    if (text == "expert") {
-        *kind = BotKind::Expert;
-        return true;
+    for (BotKind candidate : kAllBots) {
+        if (text == botName(candidate)) {
+            *kind = candidate;
+            return true;
+        }
     }
     return false;
 }
 
-FightBot::FightBot(BotKind kind) : m_kind(kind) {}
+FightBot::FightBot(BotKind kind, long long startClock)
+    : m_kind(kind), m_nRandom(static_cast<uint64_t>(startClock)), m_fSinceButton(kSkillTapSeconds) {
+    switch (kind) {
+    case BotKind::Beginner:
+        m_fPause = nextBeginnerPause();
+        break;
+    case BotKind::Casual:
+        m_fPause = kCasualMoveSeconds;
+        break;
+    case BotKind::Expert:
+        m_fPause = 0; // as soon as the board is still
+        break;
+    }
+}
+
+uint32_t FightBot::draw() {
+    // splitmix64: a generator of the bot's own, so the beginner's choices leave the game's sequence alone.
+    uint64_t z = (m_nRandom += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+}
+
+float FightBot::nextBeginnerPause() {
+    const float unit = static_cast<float>(draw() >> 8) / static_cast<float>(1 << 24); // [0, 1)
+    return kBeginnerMoveSeconds - kBeginnerSpread + 2 * kBeginnerSpread * unit;
+}
 
 void FightBot::update(FightScene* fight, float dt) {
     m_fSinceMove += dt;
@@ -80,17 +112,23 @@ void FightBot::update(FightScene* fight, float dt) {
     if (fight == nullptr || fight->isGameOver() || fight->isLost() || fight->getMenuLayer() != nullptr) {
         return;
     }
-    if (m_kind == BotKind::Expert && m_fSinceButton >= kSkillTapSeconds) {
-        if (fireSkill(fight) || useProp(fight)) {
+    if (m_fSinceButton >= kSkillTapSeconds) {
+        const bool tapped = m_kind == BotKind::Expert   ? fireSkill(fight) || useProp(fight)
+                            : m_kind == BotKind::Casual ? tapLitSkill(fight)
+                                                        : false;
+        if (tapped) {
             m_fSinceButton = 0;
             return; // one touch a frame, as one finger makes
         }
     }
-    if (m_kind == BotKind::Casual && m_fSinceMove < kCasualMoveSeconds) {
+    if (m_fSinceMove < m_fPause) {
         return;
     }
     if (playBoard(fight)) {
         m_fSinceMove = 0;
+        if (m_kind == BotKind::Beginner) {
+            m_fPause = nextBeginnerPause();
+        }
     }
 }
 
@@ -111,8 +149,23 @@ bool FightBot::playBoard(FightScene* fight) {
     }
     const board::BoardModel model = modelFromCells(cells.data());
     BotMove move;
-    const bool found = m_kind == BotKind::Casual ? chooseCasualMove(model, &move)
-                                                 : chooseExpertMove(model, fight->isMineralMode(), &move);
+    bool found = false;
+    switch (m_kind) {
+    case BotKind::Beginner: {
+        const std::vector<BotMove> moves = legalMoves(model);
+        found = !moves.empty();
+        if (found) {
+            move = moves[draw() % moves.size()];
+        }
+        break;
+    }
+    case BotKind::Casual:
+        found = chooseCasualMove(model, &move);
+        break;
+    case BotKind::Expert:
+        found = chooseExpertMove(model, fight->isMineralMode(), &move);
+        break;
+    }
     if (!found) {
         return false; // the board rebuilds itself when it has no move
     }
@@ -162,6 +215,25 @@ bool FightBot::fireSkill(FightScene* fight) {
             useful = field.atWall > 0;
         }
         if (useful) {
+            tap(screenCentre(buttons[i]));
+            ++m_nSkillTaps;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FightBot::tapLitSkill(FightScene* fight) {
+    // The casual player taps a button the moment its glow lights, whatever is on the field: the highest lit
+    // one, which is the one that just lit.
+    const SkillLayer* bar = fight->getSkillLayer();
+    if (bar == nullptr) {
+        return false;
+    }
+    const std::vector<SkillLayer::SkillGlow> glows = bar->getSkillGlows();
+    const std::vector<SkillButton*> buttons = bar->getButtons();
+    for (size_t i = std::min(glows.size(), buttons.size()); i-- > 0;) {
+        if (glows[i].glow) {
             tap(screenCentre(buttons[i]));
             ++m_nSkillTaps;
             return true;

@@ -12,6 +12,7 @@
 #include "datapool/UserDataJson.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Sys.h"
 #include "engine/scene/Director.h"
 #include "sandbox/BattleInspect.h"
 #include "sandbox/BattleRecorder.h"
@@ -149,13 +150,13 @@ void registerFight(Hooks& h) {
     h.commands["energy"] = fightEnergyCommand;
     h.commands["wall"] = fightWallCommand;
     // `bot NAME [SECONDS]`: the bot plays the running fight until it ends, or SECONDS (default one hour)
-    // pass.
+    // pass; the wall clock at this line seeds the beginner's choices.
     h.commands["bot"] = [](const Args& args, std::string* error) {
         bots::BotKind kind;
         double seconds = 3600;
         if (args.empty() || args.size() > 2 || !bots::parseBotName(args[0], &kind) ||
             (args.size() == 2 && (!parseNumberIn(args[1], 0, 86400, &seconds) || seconds <= 0))) {
-            *error = "usage: bot casual|expert [SECONDS] (SECONDS above 0, at most 86400)";
+            *error = "usage: bot beginner|casual|expert [SECONDS] (SECONDS above 0, at most 86400)";
             return false;
         }
         FightScene* fight = runningFight();
@@ -164,7 +165,7 @@ void registerFight(Hooks& h) {
             return false;
         }
         engine::RefPtr<FightScene> held(fight);
-        bots::FightBot bot(kind);
+        bots::FightBot bot(kind, static_cast<long long>(engine::sys::time()));
         bots::FightRecord record;
         bots::playRunningFight(
             fight, bot, seconds,

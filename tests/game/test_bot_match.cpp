@@ -12,6 +12,7 @@
 #include "datapool/EndlessTables.h"
 #include "datapool/LoadHelper.h"
 #include "engine/base/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "headless/EngineSetup.h"
 #include "support/fresh_world.h"
@@ -65,6 +66,10 @@ TEST(BotMatch, AFightEndsTheSameAfterOtherFightsAsItDoesFirst) {
          {13, false, bots::BotKind::Expert, kClock + 4, 300},
          {{5, false, bots::BotKind::Casual, kClock, 300}, {5, true, bots::BotKind::Expert, kClock + 1, 300}}},
         // The endless pace quickens over a fight and would carry on into the next endless fight.
+        // The beginner's generator is its own, seeded from the start clock: nothing carries over.
+        {"beginner after beginner",
+         {13, false, bots::BotKind::Beginner, kClock + 5, 120},
+         {{13, false, bots::BotKind::Beginner, kClock + 6, 60}}},
         {"endless after endless",
          {kInfiniteCopyId, false, bots::BotKind::Casual, kClock + 1, 300},
          {{kInfiniteCopyId, false, bots::BotKind::Casual, kClock, 300}}},
@@ -76,6 +81,49 @@ TEST(BotMatch, AFightEndsTheSameAfterOtherFightsAsItDoesFirst) {
             play(f);
         }
         EXPECT_EQ(play(c.probe), first) << c.what;
+    }
+}
+
+TEST(BotMatch, AFightEndsTheSameWithOrWithoutTheLeafPictures) {
+    // Copy 19 under the casual bot: the leaves fall all through the fight, and the monster-skill coin and the
+    // board's refills come from the game's sequence.
+    const Fight probe{19, false, bots::BotKind::Casual, kClock + 3, 60};
+    const BalanceWorker worker;
+    const std::string withLeaves = play(probe);
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(frames.hasSpriteFrame("leaf1.png"));
+    for (int i = 1; i <= 6; ++i) {
+        frames.removeSpriteFrame("leaf" + std::to_string(i) + ".png");
+    }
+    const std::string withoutLeaves = play(probe);
+    ASSERT_FALSE(frames.hasSpriteFrame("leaf1.png")) << "the fight loaded the leaves again";
+    EXPECT_EQ(withoutLeaves, withLeaves);
+}
+
+TEST(BotMatch, EachPersonaKeepsItsPaceAndItsButtons) {
+    // Up to two minutes of copy 13: the beginner swaps every 2.5 to 3.5 s, the casual player every 2.5 s (a
+    // little later when the board is still moving then), the expert as soon as the board is still; only the
+    // expert buys props, the beginner touches no button.
+    const struct {
+        bots::BotKind bot;
+        double shortestPause, longestMeanPause; ///< game seconds between two swaps
+        bool skills, props;
+    } cases[] = {
+        {bots::BotKind::Beginner, 2.5, 3.5, false, false},
+        {bots::BotKind::Casual, 2.5, 3.0, true, false},
+        {bots::BotKind::Expert, 0, 2.0, true, true},
+    };
+    const BalanceWorker worker;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(bots::botName(c.bot));
+        const bots::FightRecord r = bots::playFight(13, false, c.bot, kClock + 2, 120);
+        // The top bar's clock starts after the opening banner (2 s) that the bot waits through as well.
+        if (c.shortestPause > 0) {
+            EXPECT_LE(r.moves, static_cast<int>((r.seconds + 2) / c.shortestPause)) << r.seconds << " s";
+        }
+        EXPECT_GE(r.moves, static_cast<int>(r.seconds / c.longestMeanPause)) << r.seconds << " s";
+        EXPECT_EQ(r.skills > 0, c.skills);
+        EXPECT_EQ(r.props > 0, c.props);
     }
 }
 

@@ -40,10 +40,11 @@ TEST(FightScript, BadArgumentsAndCommandsWithoutAFightStopTheRunNamingTheLine) {
         {"scene fight 3\nenergy 241\n", "test:2: energy: usage: energy N (N from 0 to 240)"},
         {"scene fight 3\nenergy -1\n", "test:2: energy: usage: energy N"},
         {"scene fight 3\nenergy\n", "test:2: energy: usage: energy N"},
-        {"scene fight 3\nbot expert 0\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
-        {"scene fight 3\nbot expert 86401\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
-        {"scene fight 3\nbot expert nan\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
-        {"scene fight 3\nbot expert 5s\n", "test:2: bot: usage: bot casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert 0\n", "test:2: bot: usage: bot beginner|casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert 86401\n", "test:2: bot: usage: bot beginner|casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert nan\n", "test:2: bot: usage: bot beginner|casual|expert [SECONDS]"},
+        {"scene fight 3\nbot expert 5s\n", "test:2: bot: usage: bot beginner|casual|expert [SECONDS]"},
+        {"scene fight 3\nbot novice\n", "test:2: bot: usage: bot beginner|casual|expert [SECONDS]"},
         {"scene board 5\nbot casual 5\n", "test:2: bot: there is no fight"},
     };
     for (const auto& c : cases) {
@@ -51,6 +52,22 @@ TEST(FightScript, BadArgumentsAndCommandsWithoutAFightStopTheRunNamingTheLine) {
         const RunResult r = run(c.script);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    }
+}
+
+TEST(FightScript, TheCasualBotTapsASkillTheMomentItLightsTheBeginnerNever) {
+    const struct {
+        const char* bot;
+        int energyAfter; ///< the lit button's 60 spent, or kept
+    } cases[] = {{"casual", 0}, {"beginner", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bot);
+        // Three frames after the first button lit.
+        const RunResult r =
+            run(std::string("scene fight 3\nwait 3\nenergy 60\nbot ") + c.bot + " 0.05\ndump\n");
+        ASSERT_EQ(r.status, 0) << r.errors;
+        ASSERT_EQ(r.dumps.size(), 1u);
+        EXPECT_EQ(r.dumps[0]["fight"]["energy"], c.energyAfter);
     }
 }
 

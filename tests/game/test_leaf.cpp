@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/Sys.h"
 #include "engine/scene/Scene.h"
 #include "shell/Leaf.h"
 #include "test_lifecycle_support.h"
@@ -119,6 +120,17 @@ TEST_F(LeafTest, ALeafWhosePictureIsMissingIsLeftOut) {
     Leaf* layer = Leaf::create(3);
     EXPECT_EQ(layer->getLeafCount(), 3);
     EXPECT_EQ(tags(layer), (std::multiset<int>{1, 3}));
+}
+
+TEST_F(LeafTest, LeavesNeverDrawFromTheGamesSequence) {
+    // Whether the leaf pictures are there must not change what the game draws next: the leaves take their
+    // starts, falls and restarts from the decorations' generator.
+    engine::sys::fixRandom(5);
+    const long untouched = engine::sys::lrand48();
+    engine::sys::fixRandom(5);
+    scene->addChild(Leaf::create(6), 2);
+    runFrames(25 * 60); // every leaf has fallen and restarted at least once
+    EXPECT_EQ(engine::sys::lrand48(), untouched);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ bool CopyLayer::init(int mapId) {
     }
     m_nMapId = mapId;
     for (int i = 0; i < 3; ++i) {
-        Leaf* leaf = Leaf::create(3 + static_cast<int>(3 * engine::sys::random01()));
+        Leaf* leaf = Leaf::create(3 + static_cast<int>(3 * engine::sys::effectRandom01()));
         if (leaf == nullptr) {
             continue;
         }

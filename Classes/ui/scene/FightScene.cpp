@@ -185,7 +185,7 @@ void FightScene::onEnter() {
 void FightScene::build(const ConfigCopyItem& copy) {
     m_bInfinite = copy.infinite != 0;
     for (int i = 0; i < 3; ++i) {
-        Leaf* leaf = Leaf::create(3 + static_cast<int>(3 * engine::sys::random01()));
+        Leaf* leaf = Leaf::create(3 + static_cast<int>(3 * engine::sys::effectRandom01()));
         if (leaf == nullptr) {
             continue;
         }

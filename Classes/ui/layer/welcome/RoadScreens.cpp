@@ -21,7 +21,7 @@ constexpr int kLeafSpread = 3; ///< 3 + whole part of 3 r: 3, 4 or 5 leaves
 void addFallingLeaves(engine::Node* parent) {
     const engine::Vec2 positions[] = {engine::Vec2(0, 0), engine::Vec2(400, 200), engine::Vec2(600, 200)};
     for (const engine::Vec2& position : positions) {
-        const int count = kLeastLeaves + static_cast<int>(kLeafSpread * engine::sys::random01());
+        const int count = kLeastLeaves + static_cast<int>(kLeafSpread * engine::sys::effectRandom01());
         if (Leaf* leaf = Leaf::create(count)) {
             leaf->setPosition(position);
             parent->addChild(leaf, kLeafDepth);
