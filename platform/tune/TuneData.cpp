@@ -10,6 +10,10 @@
 namespace tune {
 namespace {
 
+// Monsters a wave holds before added monsters go to the wave before it: three a lane, a rush that a quick
+// player cannot clear before it reaches the wall, so the wall feels it whoever plays.
+constexpr size_t kRushSize = 12;
+
 // One "item" row of a table: where it stands in the document.
 struct Row {
     size_t begin = 0; ///< the '<' of "<item"
@@ -119,15 +123,22 @@ bool hasBoss(const std::vector<Member>& members, const std::set<int>& bosses) {
                        [&](const Member& m) { return bosses.count(m.monster) != 0; });
 }
 
-// The strongest kind among the monsters (hit points times aggression; the lowest id of equals).
-int strongestKind(const std::string& doc, const std::set<int>& kinds) {
+// The kind added monsters are of: the strongest (hit points times aggression; the lowest id of equals) among
+// the kinds that cast a skill, when the copy has such, else among all; so the copy's skill comes to the wall
+// with them.
+int addedKind(const std::string& doc, const std::set<int>& kinds) {
     std::map<int, long long> strength;
+    std::set<int> casters;
     for (const Row& row : rowsOf(doc, "monster")) {
-        strength[attribute(doc, row, "id")] =
-            static_cast<long long>(attribute(doc, row, "hp")) * attribute(doc, row, "aggression");
+        const int id = attribute(doc, row, "id");
+        strength[id] = static_cast<long long>(attribute(doc, row, "hp")) * attribute(doc, row, "aggression");
+        if (kinds.count(id) && attribute(doc, row, "skill_id") != 0) {
+            casters.insert(id);
+        }
     }
-    int best = *kinds.begin();
-    for (int kind : kinds) {
+    const std::set<int>& pool = casters.empty() ? kinds : casters;
+    int best = *pool.begin();
+    for (int kind : pool) {
         if (strength[kind] > strength[best]) {
             best = kind;
         }
@@ -252,12 +263,24 @@ int addMonsters(std::string* doc, int copy, int delta) {
     if (waves.empty()) {
         return 0;
     }
-    const int kind = strongestKind(*doc, kinds);
+    const int kind = addedKind(*doc, kinds);
     int moved = 0;
     for (int step = 0; step < std::abs(delta); ++step) {
         const auto members = membersByWave(*doc);
         if (delta > 0) {
-            const int wave = waves[static_cast<size_t>(step) % waves.size()];
+            // The last wave that is not yet a full rush takes it; when every wave is, the smallest.
+            int wave = 0;
+            for (int w : waves) {
+                if (members.at(w).size() < kRushSize) {
+                    wave = w;
+                    break;
+                }
+            }
+            if (wave == 0) {
+                wave = *std::min_element(waves.begin(), waves.end(), [&](int a, int b) {
+                    return members.at(a).size() < members.at(b).size();
+                });
+            }
             addMember(doc, wave, kind, members.at(wave));
             ++moved;
             continue;

@@ -29,11 +29,12 @@ bool writeCopyRow(std::string* doc, int copy, const CopyRow& row);
 // Sets the wall to `hp` and moves the three star wall limits with it (the same share of the wall each).
 bool setWall(std::string* doc, int copy, int hp);
 
-// Monsters of the copy's waves, the boss waves left out: a positive `delta` adds monsters one a wave from
-// the last wave back, each of the strongest kind the copy's waves hold (hit points times aggression), in the
-// wave's least used lane; a negative one takes the last monster off the fullest wave, the last wave first (a
-// wave keeps at least one). The copy's monster_count follows. Returns the monsters actually moved (fewer when
-// the waves cannot give more).
+// Monsters of the copy's waves, the boss waves left out: a positive `delta` adds monsters to the last wave
+// until it holds twelve (three a lane, a rush), then to the wave before, and so on (when every wave holds
+// twelve, to the smallest), each of the strongest kind the copy's waves hold (hit points times aggression; a
+// kind that casts a skill first), in the wave's least used lane; a negative one takes the last monster off
+// the fullest wave, the last wave first (a wave keeps at least one). The copy's monster_count follows.
+// Returns the monsters actually moved (fewer when the waves cannot give more).
 int addMonsters(std::string* doc, int copy, int delta);
 
 // The monsters of every wave of the copy (its wave rows in id order).

@@ -1,7 +1,7 @@
-// Bisection of each copy's knobs over quick bot runs: the wall first (the smallest wall at which every win
-// target of the copy reaches its aim), then the monsters of its waves (the fewest added monsters at which the
-// wall, tuned again, leaves the bot under pressure), then the star limits (set from the measured wins, no
-// further fights needed).
+// Each copy's knobs over quick bot runs: the wall first, by bisection (the smallest wall at which every win
+// target of the copy reaches its aim), then the monsters of its waves, four at a time (fewer monsters when
+// even the strongest wall loses too often; else the fewest added monsters at which the wall, tuned again,
+// leaves the bot under pressure), then the star limits (set from the measured wins, no further fights).
 #include "tune/Tuner.h"
 
 #include <algorithm>
@@ -94,6 +94,8 @@ std::string fixed(double value, int digits) {
     return out.str();
 }
 
+constexpr int kMonsterStep = 4; // monsters added a step
+
 class CopyTuner {
 public:
     CopyTuner(int copy, std::vector<Goal> goals, const TuneOptions& options, const Measure& measure,
@@ -115,31 +117,43 @@ public:
         Cells cells;
         int added = 0;
         std::string tuned = withWall(*doc, &cells);
-        if (!endless && hasKind(Target::Kind::Wall) && !wallGoalsMet(cells)) {
-            // More monsters: the smallest number at which the retuned wall is under pressure.
-            const auto tryMonsters = [&](int count, std::string* trial, Cells* trialCells, int* moved) {
-                *trial = *doc;
-                *moved = addMonsters(trial, m_copy, count);
-                *trial = withWall(*trial, trialCells);
-                return wallGoalsMet(*trialCells);
-            };
-            int low = 0;
-            int high = m_options.maxMonsters;
-            std::string best;
-            Cells bestCells;
-            const bool reachable = tryMonsters(high, &best, &bestCells, &added);
-            while (reachable && high - low > 1) {
-                const int mid = (low + high) / 2;
-                std::string trial;
+        if (!endless && !aimsMet(cells)) {
+            // Even the strongest wall loses too often: fewer monsters, a step at a time, until a wall wins.
+            for (int count = kMonsterStep; count <= m_options.maxMonsters; count += kMonsterStep) {
+                std::string trial = *doc;
+                const int moved = addMonsters(&trial, m_copy, -count);
                 Cells trialCells;
-                int moved = 0;
-                if (tryMonsters(mid, &trial, &trialCells, &moved)) {
-                    high = mid;
+                trial = withWall(trial, &trialCells);
+                tuned = trial;
+                cells = trialCells;
+                added = moved;
+                if (aimsMet(trialCells) || moved > -count) {
+                    break;
+                }
+            }
+        } else if (!endless && hasKind(Target::Kind::Wall) && !wallGoalsMet(cells)) {
+            // More monsters, a step at a time: the first number at which the retuned wall leaves the bot
+            // under pressure. Where none does before the aims fail (the monsters overrun the weaker bots),
+            // the number that left the least wall while the aims held.
+            double leastLeft = meanWallLeft(cells);
+            std::string best = tuned;
+            Cells bestCells = cells;
+            for (int count = kMonsterStep; count <= m_options.maxMonsters; count += kMonsterStep) {
+                std::string trial = *doc;
+                const int moved = addMonsters(&trial, m_copy, count);
+                Cells trialCells;
+                trial = withWall(trial, &trialCells);
+                if (!aimsMet(trialCells)) {
+                    break;
+                }
+                if (meanWallLeft(trialCells) < leastLeft) {
+                    leastLeft = meanWallLeft(trialCells);
                     best = trial;
                     bestCells = trialCells;
                     added = moved;
-                } else {
-                    low = mid;
+                }
+                if (wallGoalsMet(trialCells) || moved < count) {
+                    break;
                 }
             }
             tuned = best;
@@ -215,7 +229,7 @@ private:
         return cells;
     }
 
-    // Every win target is inside its band's low end, and each bot's win rates over the copy's versions reach
+    // Every win target is above its floor, and each bot's win rates over the copy's versions reach
     // their aims on average (so the normal and the mineral version sit on either side of their curves);
     // every endless target reaches its aim.
     bool aimsMet(const Cells& cells) const {
@@ -223,7 +237,7 @@ private:
         for (const Goal& goal : m_goals) {
             const Cell& cell = cells.at({goal.mineral, goal.target->bot});
             if (goal.target->kind == Target::Kind::Win) {
-                if (cell.winRate() < goal.target->low) {
+                if (cell.winRate() < goal.target->floor) {
                     return false;
                 }
                 above[goal.target->bot] += cell.winRate() - goal.target->aim;
@@ -233,6 +247,19 @@ private:
             }
         }
         return std::all_of(above.begin(), above.end(), [](const auto& entry) { return entry.second >= 0; });
+    }
+
+    // The mean over the wall targets of the wall share left after a win.
+    double meanWallLeft(const Cells& cells) const {
+        double sum = 0;
+        int count = 0;
+        for (const Goal& goal : m_goals) {
+            if (goal.target->kind == Target::Kind::Wall) {
+                sum += cells.at({goal.mineral, goal.target->bot}).meanWallLeft();
+                ++count;
+            }
+        }
+        return count > 0 ? sum / count : 0;
     }
 
     bool wallGoalsMet(const Cells& cells) const {
@@ -462,7 +489,7 @@ bool parseTargets(const std::string& text, std::vector<Target>* targets, std::st
         const auto count = [&](size_t least, size_t most) {
             return numbers.size() >= least && numbers.size() <= most;
         };
-        if (kind == "win" && count(2, 3)) {
+        if (kind == "win" && count(2, 4)) {
             t.kind = Target::Kind::Win;
         } else if (kind == "endless" && count(2, 3)) {
             t.kind = Target::Kind::Endless;
@@ -483,6 +510,7 @@ bool parseTargets(const std::string& text, std::vector<Target>* targets, std::st
             t.low = numbers[0];
             t.high = numbers[1];
             t.aim = numbers.size() > 2 ? numbers[2] : (t.low + t.high) / 2;
+            t.floor = numbers.size() > 3 ? numbers[3] : t.low;
             if (t.low > t.high) {
                 return fail("the band's low end is above its high end");
             }

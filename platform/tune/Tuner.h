@@ -24,7 +24,7 @@ Level levelCopy(int level);
 // One line of the target file.
 struct Target {
     enum class Kind {
-        Win,     ///< win rate within [low, high] percent; the wall aims at `aim`
+        Win,     ///< win rate within [low, high] percent; the wall aims at `aim`, never under `floor`
         Wall,    ///< mean share of the wall left after a win at most `high`
         Stars,   ///< 3-star share of the wins at most `high` percent, 2-star share at least `low` percent
         Endless, ///< median game minutes until the endless wall falls within [low, high]; aims at `aim`
@@ -37,15 +37,14 @@ struct Target {
     double low = 0;
     double high = 0;
     double aim = 0;
-    int line = 0; ///< line in the file
+    double floor = 0; ///< a win rate the tuner never accepts less than (the band's low end by default)
+    int line = 0;     ///< line in the file
 };
 
 // Parses the target file: one target a line, '#' starts a comment.
-//   win PERSONA LEVELS LOW HIGH [AIM]      (percent; AIM defaults to the middle of the band)
-//   wall PERSONA LEVELS MAX                (share of the wall, 0 to 1)
-//   stars PERSONA LEVELS MAX3 MIN2         (percent of the wins)
-//   endless PERSONA LOW HIGH [AIM]         (game minutes)
-//   casts PERSONA LEVELS MIN
+//   win PERSONA LEVELS LOW HIGH [AIM [FLOOR]]  (percent; AIM defaults to the middle of the band, FLOOR to
+//   LOW) wall PERSONA LEVELS MAX                (share of the wall, 0 to 1) stars PERSONA LEVELS MAX3 MIN2
+//   (percent of the wins) endless PERSONA LOW HIGH [AIM]         (game minutes) casts PERSONA LEVELS MIN
 // LEVELS is a level or a range A-B. False with `error` set (with the line number) on the first bad line.
 bool parseTargets(const std::string& text, std::vector<Target>* targets, std::string* error);
 

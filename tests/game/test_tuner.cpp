@@ -17,17 +17,20 @@
 
 namespace {
 
-// Two monsters and a boss; copy 4 has two plain waves and a boss wave.
+// Four monsters (the wolf casts a skill) and a boss; copy 4 has two plain waves and a boss wave, copy 5 one
+// wave with the wolf.
 const char* const kDoc = R"(<basedata>
   <copy>
     <item id="4" name="Wolf Run" hp="1000" one_star_sec="100" two_star_sec="75" three_star_sec="60" one_star_hp="400" two_star_hp="600" three_star_hp="800" monster_count="5"/>
-    <item id="5" name="Glade" hp="1300" one_star_sec="135" two_star_sec="105" three_star_sec="75" one_star_hp="520" two_star_hp="780" three_star_hp="1040" monster_count="1"/>
+    <item id="5" name="Glade" hp="1300" one_star_sec="135" two_star_sec="105" three_star_sec="75" one_star_hp="520" two_star_hp="780" three_star_hp="1040" monster_count="2"/>
   </copy>
   <monster>
     <item id="2" name="Slime"
           hp="30" aggression="8" boss="0"/>
     <item id="10" name="Goblin"
           hp="45" aggression="36" boss="0"/>
+    <item id="3" name="Wolf"
+          hp="40" aggression="30" skill_id="7" boss="0"/>
     <item id="18" name="King"
           hp="2000" aggression="135" boss="1"/>
   </monster>
@@ -43,7 +46,8 @@ const char* const kDoc = R"(<basedata>
     <item id="3" wave_id="8" monster_id="10" row_index="1"/>
     <item id="4" wave_id="8" monster_id="2" row_index="1"/>
     <item id="5" wave_id="9" monster_id="18" row_index="1"/>
-    <item id="6" wave_id="10" monster_id="2" row_index="2"/>
+    <item id="6" wave_id="10" monster_id="3" row_index="2"/>
+    <item id="12" wave_id="10" monster_id="10" row_index="0"/>
   </wavemonster>
 </basedata>
 )";
@@ -67,39 +71,46 @@ TEST(TuneData, TheWallMovesItsStarWallsAndNothingElse) {
 TEST(TuneData, MonstersAreAddedAndTakenOffTheCopysPlainWaves) {
     struct Case {
         const char* what;
+        int copy;
         int delta;
         int moved;
         std::vector<std::string> present; // rows the document then has
         std::vector<std::string> absent;
     };
     const Case cases[] = {
-        // The last plain wave first, then the one before; the goblin is the strongest kind; the least used
-        // lane (the lowest of equals).
+        // The last plain wave takes them (a rush); the goblin is the strongest kind; the least used lane (the
+        // lowest of equals).
         {"two added",
+         4,
          2,
          2,
-         {R"(<item id="7" wave_id="8" monster_id="10" row_index="0"/>)",
-          R"(<item id="8" wave_id="7" monster_id="10" row_index="2"/>)", R"(monster_count="7")"},
-         {R"(wave_id="9" monster_id="10")", R"(wave_id="10" monster_id="10")"}},
+         {R"(<item id="13" wave_id="8" monster_id="10" row_index="0"/>)",
+          R"(<item id="14" wave_id="8" monster_id="10" row_index="2"/>)", R"(monster_count="7")"},
+         {R"(wave_id="7" monster_id="10")", R"(wave_id="9" monster_id="10")"}},
+        // A kind that casts comes before a stronger one that does not.
+        {"a caster added", 5, 1, 1, {R"(<item id="13" wave_id="10" monster_id="3" row_index="1"/>)"}, {}},
         // The fullest wave gives its last monster, the last wave of equals first; a wave keeps one.
         {"two taken off",
+         4,
          -2,
          -2,
          {R"(<item id="1" wave_id)", R"(<item id="3" wave_id)", R"(monster_count="3")"},
          {R"(<item id="2" wave_id)", R"(<item id="4" wave_id)"}},
-        {"no more to take", -5, -2, {R"(<item id="5" wave_id)", R"(<item id="6" wave_id)"}, {}},
+        {"no more to take", 4, -5, -2, {R"(<item id="5" wave_id)", R"(<item id="6" wave_id)"}, {}},
     };
     for (const Case& c : cases) {
         std::string doc = kDoc;
-        EXPECT_EQ(tune::addMonsters(&doc, 4, c.delta), c.moved) << c.what;
+        const int other = c.copy == 4 ? 5 : 4;
+        const int before = tune::countMonsters(doc, c.copy);
+        EXPECT_EQ(tune::addMonsters(&doc, c.copy, c.delta), c.moved) << c.what;
         for (const std::string& row : c.present) {
             EXPECT_NE(doc.find(row), std::string::npos) << c.what << ": " << row;
         }
         for (const std::string& row : c.absent) {
             EXPECT_EQ(doc.find(row), std::string::npos) << c.what << ": " << row;
         }
-        EXPECT_EQ(tune::countMonsters(doc, 4), 5 + c.moved) << c.what;
-        EXPECT_EQ(tune::countMonsters(doc, 5), 1) << c.what;
+        EXPECT_EQ(tune::countMonsters(doc, c.copy), before + c.moved) << c.what;
+        EXPECT_EQ(tune::countMonsters(doc, other), tune::countMonsters(kDoc, other)) << c.what;
     }
 }
 
@@ -120,16 +131,19 @@ TEST(TuneTargets, LevelsMapToCopiesAndVersions) {
 TEST(TuneTargets, LinesParseOrSayWhatIsWrong) {
     std::vector<tune::Target> targets;
     std::string error;
-    ASSERT_TRUE(tune::parseTargets("# curve\nwin casual 43-45 35 60\n\nwin expert 7 90 100 95  # aim\n"
-                                   "wall casual 4-45 0.85\nstars casual 10-45 60 15\nendless casual 10 25\n"
-                                   "casts casual 1-45 0.3\n",
-                                   &targets, &error))
+    ASSERT_TRUE(
+        tune::parseTargets("# curve\nwin casual 43-45 35 60\n\nwin expert 7 90 100 95 80  # aim, floor\n"
+                           "wall casual 4-45 0.85\nstars casual 10-45 60 15\nendless casual 10 25\n"
+                           "casts casual 1-45 0.3\n",
+                           &targets, &error))
         << error;
     ASSERT_EQ(targets.size(), 6u);
     EXPECT_EQ(targets[0].firstLevel, 43);
     EXPECT_EQ(targets[0].lastLevel, 45);
     EXPECT_DOUBLE_EQ(targets[0].aim, 47.5);
+    EXPECT_DOUBLE_EQ(targets[0].floor, 35);
     EXPECT_DOUBLE_EQ(targets[1].aim, 95);
+    EXPECT_DOUBLE_EQ(targets[1].floor, 80);
     EXPECT_EQ(targets[1].line, 4);
     EXPECT_EQ(targets[2].kind, tune::Target::Kind::Wall);
     EXPECT_DOUBLE_EQ(targets[3].high, 60);
