@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -59,13 +61,17 @@ struct Options {
     std::string out = "balance-report";
     std::string assets;
     std::string records; // every fight's record as a JSON line ("" for none)
+    int shard = 1;       // this shard of the run's fights, from 1
+    int shards = 1;      // of this many
 };
 
 int usage() {
     std::fprintf(stderr,
                  "usage: balance [--quick] [--seeds N] [--mineral-seeds N] [--copies A-B] "
                  "[--endless-seeds N] [--bots beginner,casual,expert] [--jobs N] [--first-clock EPOCH] "
-                 "[--max-seconds S] [--endless-max-seconds S] [--out DIR] [--assets DIR] [--records FILE]\n");
+                 "[--max-seconds S] [--endless-max-seconds S] [--out DIR] [--assets DIR] [--records FILE] "
+                 "[--shard K/N]\n"
+                 "       balance merge [--out DIR] [--assets DIR] RECORDS...\n");
     return 2;
 }
 
@@ -127,6 +133,16 @@ bool parseOptions(int argc, char** argv, Options* o) {
                 }
                 start = comma + 1;
             }
+        } else if (arg == "--shard" && hasValue) {
+            const std::string text = argv[++i];
+            const size_t slash = text.find('/');
+            long long k = 0, n = 0;
+            if (slash == std::string::npos || !parseInt(text.substr(slash + 1).c_str(), 1, 100000, &n) ||
+                !parseInt(text.substr(0, slash).c_str(), 1, n, &k)) {
+                return false;
+            }
+            o->shard = static_cast<int>(k);
+            o->shards = static_cast<int>(n);
         } else if (arg == "--out" && hasValue) {
             o->out = argv[++i];
         } else if (arg == "--records" && hasValue) {
@@ -143,14 +159,26 @@ bool parseOptions(int argc, char** argv, Options* o) {
     if (o->endlessSeeds < 0) {
         o->endlessSeeds = std::max(10, o->seeds / 10);
     }
+    if (o->shards > 1 && o->records.empty()) {
+        std::fprintf(stderr, "balance: a shard (--shard K/N) writes its fights to --records FILE\n");
+        return false;
+    }
     return !o->bots.empty();
+}
+
+// The endless copy is played with the full range (up to the last copy of the grid) or when the range names
+// it.
+bool playsEndless(const Options& o) {
+    return o.lastCopy >= 22 || (o.firstCopy <= kInfiniteCopyId && kInfiniteCopyId <= o.lastCopy);
 }
 
 std::vector<Job> makeJobs(const Options& o) {
     // Start clocks run second by second, so that every phase of the four-second coin is met. The endless
     // fights are the longest: they go first, so that no worker ends the run alone with one of them.
     std::vector<Job> jobs;
-    if (o.lastCopy >= 22) {
+    const bool endless =
+        o.lastCopy >= 22 || (o.firstCopy <= kInfiniteCopyId && kInfiniteCopyId <= o.lastCopy);
+    if (endless) {
         for (int seed = 0; seed < o.endlessSeeds; ++seed) {
             for (bots::BotKind bot : o.bots) {
                 jobs.push_back({kInfiniteCopyId, false, bot, o.firstClock + seed});
@@ -158,8 +186,13 @@ std::vector<Job> makeJobs(const Options& o) {
         }
     }
     const int most = std::max(o.seeds, o.mineralSeeds);
+    // Shard K of N plays every N-th fight from the K-th: the long endless fights at the front spread over the
+    // shards.
     for (int seed = 0; seed < most; ++seed) {
         for (int copy = o.lastCopy; copy >= o.firstCopy; --copy) {
+            if (copy == kInfiniteCopyId) {
+                continue; // its fights are the endless ones above
+            }
             for (bots::BotKind bot : o.bots) {
                 if (seed < o.seeds) {
                     jobs.push_back({copy, false, bot, o.firstClock + seed});
@@ -170,7 +203,79 @@ std::vector<Job> makeJobs(const Options& o) {
             }
         }
     }
-    return jobs;
+    std::vector<Job> shard;
+    for (size_t i = static_cast<size_t>(o.shard - 1); i < jobs.size(); i += static_cast<size_t>(o.shards)) {
+        shard.push_back(jobs[i]);
+    }
+    return shard;
+}
+
+// The run's settings as the report and a records file's header give them.
+bots::RecordsHeader headerOf(const Options& o, size_t fights) {
+    bots::RecordsHeader h;
+    h.settings.seeds = o.seeds;
+    h.settings.mineralSeeds = o.mineralSeeds;
+    h.settings.endlessSeeds = playsEndless(o) ? o.endlessSeeds : 0;
+    h.settings.firstClock = o.firstClock;
+    h.settings.maxSeconds = o.maxSeconds;
+    h.settings.endlessSeconds = o.endlessSeconds;
+    h.firstCopy = o.firstCopy;
+    h.lastCopy = o.lastCopy;
+    h.bots = o.bots;
+    h.shard = o.shard;
+    h.shards = o.shards;
+    h.fights = static_cast<long long>(fights);
+    return h;
+}
+
+// Every copy of the range must be in the game data: a range beyond it is a typing error, not a sweep of
+// empty fights (and a huge one would not fit in memory).
+bool copiesInData(const Options& o) {
+    const ConfigCopy& table = DataPool::shareInstance()->m_configCopy;
+    for (int copy = o.firstCopy; copy <= o.lastCopy; ++copy) {
+        if (table.getConfigCopyItem(static_cast<unsigned>(copy)) == nullptr) {
+            std::string known;
+            for (const auto& item : table.m_items) {
+                known += (known.empty() ? "" : " ") + std::to_string(item.first);
+            }
+            std::fprintf(stderr,
+                         "balance: copy %d of --copies %d-%d is not in the game data (its copies: %s)\n",
+                         copy, o.firstCopy, o.lastCopy, known.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes the report's folder (not its parents) and checks that a file can be made in it.
+bool writableFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "balance: cannot make the report folder '%s': %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    std::string probe = folder + "/.balance-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) {
+        std::fprintf(stderr, "balance: cannot write into the report folder '%s': %s\n", folder.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+// Writes a whole file; false, with a message, when any of it could not be written.
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "balance: writing '%s' failed\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 // A worker: takes the next job from the counter the workers share until none is left, and writes one JSON
@@ -197,9 +302,131 @@ std::vector<Job> makeJobs(const Options& o) {
     _exit(0);
 }
 
+// The engine headless and the game data, as every fight and the report need them.
+void setUpGame(const std::string& assets) {
+    engine::setLogEcho(false);
+    gemwall::host::EngineSetup setup;
+    setup.assetRoot = assets;
+    setup.headless = true;
+    gemwall::host::setupEngine(setup);
+    // Headless fights draw nothing: no draw list is built at all.
+    engine::Director::getInstance().setRenderBackend(nullptr);
+    LoadHelper::load();
+}
+
+bool writeReport(const bots::BalanceRun& run, const std::string& folder, std::string* paths) {
+    const std::string jsonPath = folder + "/balance.json";
+    const std::string htmlPath = folder + "/balance.html";
+    if (!writeFile(jsonPath, bots::balanceJson(run).dump(1) + "\n") ||
+        !writeFile(htmlPath, bots::balanceHtml(run))) {
+        return false;
+    }
+    *paths = jsonPath + " and " + htmlPath;
+    return true;
+}
+
+// `balance merge [--out DIR] [--assets DIR] RECORDS...`: the records files of a run's shards (or of a whole
+// run) become the report that run would have written. Every shard of the run must be there once, with all
+// its fights.
+int mergeMain(int argc, char** argv) {
+    std::string out = "balance-report";
+    std::string assets;
+    std::vector<std::string> files;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (arg == "--assets" && i + 1 < argc) {
+            assets = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage();
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) {
+        return usage();
+    }
+    std::vector<bots::FightRecord> records;
+    std::vector<bots::RecordsHeader> headers;
+    for (const std::string& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        bots::RecordsHeader header;
+        if (!in || !std::getline(in, line) || !bots::headerFromJson(line, &header)) {
+            std::fprintf(stderr, "balance merge: '%s' is not a records file of the balance tool\n",
+                         file.c_str());
+            return 1;
+        }
+        if (!headers.empty() && !bots::sameRun(headers.front(), header)) {
+            std::fprintf(stderr, "balance merge: '%s' belongs to another run than '%s'\n", file.c_str(),
+                         files.front().c_str());
+            return 1;
+        }
+        for (size_t h = 0; h < headers.size(); ++h) {
+            if (headers[h].shard == header.shard) {
+                std::fprintf(stderr, "balance merge: '%s' and '%s' are both shard %d/%d\n", files[h].c_str(),
+                             file.c_str(), header.shard, header.shards);
+                return 1;
+            }
+        }
+        long long count = 0;
+        int lineNumber = 1;
+        while (std::getline(in, line)) {
+            ++lineNumber;
+            bots::FightRecord record;
+            if (!bots::recordFromJson(line, &record)) {
+                std::fprintf(stderr, "balance merge: %s:%d is not a fight record\n", file.c_str(),
+                             lineNumber);
+                return 1;
+            }
+            records.push_back(record);
+            ++count;
+        }
+        if (count != header.fights) {
+            std::fprintf(stderr, "balance merge: '%s' holds %lld of the %lld fights of shard %d/%d\n",
+                         file.c_str(), count, header.fights, header.shard, header.shards);
+            return 1;
+        }
+        headers.push_back(header);
+    }
+    if (static_cast<int>(headers.size()) != headers.front().shards) {
+        std::string missing;
+        for (int k = 1; k <= headers.front().shards; ++k) {
+            bool found = false;
+            for (const bots::RecordsHeader& h : headers) {
+                found = found || h.shard == k;
+            }
+            if (!found) {
+                missing += (missing.empty() ? "" : " ") + std::to_string(k);
+            }
+        }
+        std::fprintf(stderr, "balance merge: shards missing of %d: %s\n", headers.front().shards,
+                     missing.c_str());
+        return 1;
+    }
+    setUpGame(assets.empty() ? gemwall::host::defaultAssetRoot(argv[0]) : assets);
+    if (!writableFolder(out)) {
+        return 1;
+    }
+    bots::BalanceRun run = headers.front().settings;
+    const size_t fights = records.size();
+    run.addInFightOrder(std::move(records));
+    std::string paths;
+    if (!writeReport(run, out, &paths)) {
+        return 1;
+    }
+    std::printf("balance merge: %zu fights of %zu shard(s); wrote %s\n", fights, headers.size(),
+                paths.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "merge") {
+        return mergeMain(argc, argv);
+    }
     Options options;
     if (!parseOptions(argc, argv, &options)) {
         return usage();
@@ -207,21 +434,29 @@ int main(int argc, char** argv) {
     if (options.assets.empty()) {
         options.assets = gemwall::host::defaultAssetRoot(argv[0]);
     }
-    engine::setLogEcho(false);
-    gemwall::host::EngineSetup setup;
-    setup.assetRoot = options.assets;
-    setup.headless = true;
-    gemwall::host::setupEngine(setup);
-    // Headless fights draw nothing: no draw list is built at all.
-    engine::Director::getInstance().setRenderBackend(nullptr);
-    LoadHelper::load();
-    if (DataPool::shareInstance()->m_configCopy.getConfigCopyItem(static_cast<unsigned>(options.firstCopy)) ==
-        nullptr) {
-        std::fprintf(stderr, "balance: no copy %d in the game data (assets in '%s')\n", options.firstCopy,
-                     options.assets.c_str());
+    setUpGame(options.assets);
+    if (!copiesInData(options)) {
+        return 2;
+    }
+    // Where the results go is checked before the sweep: a sweep whose results cannot be written is time lost.
+    std::ofstream records;
+    if (!options.records.empty()) {
+        records.open(options.records, std::ios::out | std::ios::trunc);
+        if (!records) {
+            std::fprintf(stderr, "balance: cannot write the records file '%s': %s\n", options.records.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
+    // A shard writes only its records: the report comes from merging every shard's records.
+    const bool report = options.shards == 1;
+    if (report && !writableFolder(options.out)) {
         return 1;
     }
     const std::vector<Job> jobs = makeJobs(options);
+    if (records.is_open()) {
+        records << bots::headerToJson(headerOf(options, jobs.size())) << "\n";
+    }
     int workers = options.jobs > 0 ? options.jobs : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     workers = std::max(1, std::min<int>(workers, static_cast<int>(jobs.size())));
 
@@ -263,17 +498,7 @@ int main(int argc, char** argv) {
         pending.emplace_back();
     }
 
-    bots::BalanceRun run;
-    run.seeds = options.seeds;
-    run.mineralSeeds = options.mineralSeeds;
-    run.firstClock = options.firstClock;
-    run.workers = workers;
-    run.maxSeconds = options.maxSeconds;
-    run.endlessSeconds = options.endlessSeconds;
-    std::ofstream records;
-    if (!options.records.empty()) {
-        records.open(options.records);
-    }
+    bots::BalanceRun run = headerOf(options, jobs.size()).settings;
     std::vector<bots::FightRecord> played;
     played.reserve(jobs.size());
     size_t done = 0;
@@ -330,15 +555,22 @@ int main(int argc, char** argv) {
         }
     }
     run.addInFightOrder(std::move(played));
-    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::fprintf(stderr, "\n");
-    mkdir(options.out.c_str(), 0755);
-    const std::string jsonPath = options.out + "/balance.json";
-    const std::string htmlPath = options.out + "/balance.html";
-    std::ofstream(jsonPath) << bots::balanceJson(run).dump(1) << "\n";
-    std::ofstream(htmlPath) << bots::balanceHtml(run);
-    std::printf("balance: %zu fights in %.1f s with %d workers; wrote %s and %s\n", done, run.wallSeconds,
-                workers, jsonPath.c_str(), htmlPath.c_str());
+    if (records.is_open()) {
+        records.close();
+        if (records.fail()) {
+            std::fprintf(stderr, "balance: writing the records file '%s' failed\n", options.records.c_str());
+            bad = true;
+        }
+    }
+    std::string paths = options.records;
+    if (report && !writeReport(run, options.out, &paths)) {
+        return 1;
+    }
+    std::printf("balance: %zu fights in %.1f s with %d workers; wrote %s\n", done, wallSeconds, workers,
+                paths.c_str());
     if (bad || done != jobs.size()) {
         std::fprintf(stderr, "balance: %zu of %zu fights reported\n", done, jobs.size());
         return 1;

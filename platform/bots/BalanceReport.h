@@ -12,11 +12,24 @@
 
 namespace bots {
 
+// A 95 % interval of a rate of k in n (Wilson's score interval: it stays inside 0 to 1 and is honest at 0 and
+// at n out of n, where the normal approximation gives a width of 0). 0 to 1 for no fights.
+struct RateInterval {
+    double low = 0;
+    double high = 1;
+};
+RateInterval wilsonInterval(long long k, long long n);
+
 // What the fights of one copy, version and bot came to.
 struct BalanceCell {
     int fights = 0;                                 ///< fights played
-    int wins = 0;                                   ///< fights won
+    int wins = 0;                                   ///< fights won (the endless copy: the wall fell)
     int timeouts = 0;                               ///< fights that reached the time limit
+    int wallLosses = 0;                             ///< fights lost when the wall fell
+    int mineralLosses = 0;                          ///< fights lost when the minerals reached the top
+    long long moves = 0;                            ///< swaps made, summed
+    long long skills = 0;                           ///< skill buttons tapped, summed
+    long long props = 0;                            ///< prop buttons tapped, summed
     int stars[4] = {};                              ///< wins by stars (index 1 to 3)
     double winSeconds = 0;                          ///< sum of the fight clock over the wins
     double wallLeft = 0;                            ///< sum over the wins of the wall's share left (0 to 1)
@@ -35,14 +48,14 @@ struct BalanceCell {
 // Key: copy, mineral version, bot.
 using BalanceKey = std::tuple<int, bool, BotKind>;
 
-// The whole run.
+// The whole run. What the report shows depends only on the fights and these settings, never on how the
+// run was cut up or how long it took, so shards merged give the report of one run.
 struct BalanceRun {
     std::map<BalanceKey, BalanceCell> cells; ///< every measured combination
     int seeds = 0;                           ///< start clocks per normal copy and bot
     int mineralSeeds = 0;                    ///< start clocks per mineral copy and bot
+    int endlessSeeds = 0;                    ///< start clocks of the endless copy per bot
     long long firstClock = 0;                ///< the first start clock
-    double wallSeconds = 0;                  ///< real seconds the run took
-    int workers = 0;                         ///< worker processes
     double maxSeconds = 0;                   ///< game seconds allowed a fight
     double endlessSeconds = 0;               ///< game seconds allowed an endless fight
 
@@ -54,14 +67,38 @@ struct BalanceRun {
     void addInFightOrder(std::vector<FightRecord> records);
 };
 
+// The first line of a records file: the run's settings, which of its shards the file holds and how many
+// fights that shard plays, so that the shards' files can be merged into the report one run would give, and a
+// missing or cut-short shard is found.
+struct RecordsHeader {
+    BalanceRun settings;       ///< the run's settings (no cells)
+    int firstCopy = 0;         ///< the copy range
+    int lastCopy = 0;          ///<
+    std::vector<BotKind> bots; ///< who played, in the run's order
+    int shard = 1;             ///< this shard, from 1
+    int shards = 1;            ///< of this many
+    long long fights = 0;      ///< fights this shard plays
+};
+std::string headerToJson(const RecordsHeader& header);
+bool headerFromJson(const std::string& line, RecordsHeader* header);
+// The settings that must agree for two shards to belong to one run (everything but the shard and its fights).
+bool sameRun(const RecordsHeader& a, const RecordsHeader& b);
+
 // One record as a line of JSON (the workers' messages), and back; false for a line that is not one.
 std::string recordToJson(const FightRecord& record);
 bool recordFromJson(const std::string& line, FightRecord* record);
 
-// The report's JSON document.
+// The grid's levels (1 to 45): each plays a copy in one version.
+constexpr int kGridLevels = 45;
+
+// The monster-skill kinds (1 to 7) that the monsters of a copy's waves, and those they call, can cast; empty
+// for the endless copy (its waves are made during the fight).
+std::vector<int> casterKinds(int copy);
+
+// The report's JSON document: the copies, the grid's levels, and the run's settings.
 nlohmann::json balanceJson(const BalanceRun& run);
-// The report's HTML page: plots of win rate, stars, time and wall left by copy, then the table; no script,
-// no link outside the page.
+// The report's HTML page: plots of win rate, stars, time and wall left by level, one panel per bot, then the
+// tables of the levels, the endless copy and the casters; no script, no link outside the page.
 std::string balanceHtml(const BalanceRun& run);
 
 } // namespace bots

@@ -152,4 +152,95 @@ TEST(BalanceRun, TheReportIsTheSameWhateverOrderTheRecordsCameIn) {
     EXPECT_EQ(bots::balanceJson(reordered).dump(), bots::balanceJson(inOrder).dump());
 }
 
+TEST(BalanceReport, RateIntervalsAreWilsonsAndHonestAtTheEnds) {
+    const struct {
+        long long k, n;
+        double low, high;
+    } cases[] = {
+        {0, 0, 0, 1},               // no fights: nothing known
+        {0, 10, 0, 0.2775},         // never: the interval still reaches above 0
+        {10, 10, 0.7225, 1},        // always
+        {1, 1, 0.2065, 1},          // one fight
+        {5, 10, 0.2366, 0.7634},    // a half
+        {50, 1000, 0.0381, 0.0653}, // many fights: narrow, and not symmetric about 5 %
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + " of " + std::to_string(c.n));
+        const bots::RateInterval i = bots::wilsonInterval(c.k, c.n);
+        EXPECT_NEAR(i.low, c.low, 5e-5);
+        EXPECT_NEAR(i.high, c.high, 5e-5);
+    }
+}
+
+TEST(BalanceReport, TheLevelsFollowTheGridLossesSayHowTheyCameAndTheEndlessCopyIsNeverWon) {
+    const BalanceWorker worker;
+    auto record = [](int copy, bool mineral, long long clock) {
+        bots::FightRecord r;
+        r.copy = copy;
+        r.mineral = mineral;
+        r.bot = bots::BotKind::Beginner;
+        r.startClock = clock;
+        r.wallMax = 1000;
+        r.seconds = 50;
+        return r;
+    };
+    std::vector<bots::FightRecord> records;
+    bots::FightRecord won = record(1, false, kClock);
+    won.won = true;
+    won.stars = 3;
+    won.wallHp = 1000;
+    won.skills = 4;
+    records.push_back(won);
+    bots::FightRecord wallFell = record(1, false, kClock + 1);
+    wallFell.lost = true;
+    records.push_back(wallFell);
+    bots::FightRecord buried = record(1, true, kClock); // the minerals reached the top, the wall stood
+    buried.lost = true;
+    buried.wallHp = 400;
+    records.push_back(buried);
+    bots::FightRecord endlessEnd = record(kInfiniteCopyId, false, kClock);
+    endlessEnd.won = true; // what the fight calls its end: the wall fell
+    endlessEnd.wave = 40;
+    records.push_back(endlessEnd);
+    bots::FightRecord endlessLimit = record(kInfiniteCopyId, false, kClock + 1);
+    endlessLimit.timedOut = true;
+    endlessLimit.wallHp = 10;
+    endlessLimit.wave = 90;
+    records.push_back(endlessLimit);
+    bots::BalanceRun run;
+    run.addInFightOrder(records);
+    const nlohmann::json report = bots::balanceJson(run);
+
+    const nlohmann::json& levels = report["levels"];
+    ASSERT_EQ(levels.size(), static_cast<size_t>(bots::kGridLevels));
+    const struct {
+        int level, copy;
+        const char* version;
+    } grid[] = {{1, 1, "normal"}, {2, 1, "mineral"}, {3, 1, "normal"}, {4, 2, "mineral"}, {45, 22, "normal"}};
+    for (const auto& g : grid) {
+        SCOPED_TRACE(g.level);
+        const nlohmann::json& row = levels[static_cast<size_t>(g.level - 1)];
+        EXPECT_EQ(row["level"], g.level);
+        EXPECT_EQ(row["copy"], g.copy);
+        EXPECT_EQ(row["version"], g.version);
+    }
+    const nlohmann::json& level1 = levels[0]["bots"]["beginner"];
+    EXPECT_EQ(levels[2]["bots"], levels[0]["bots"]) << "levels 1 and 3 both play copy 1 normal";
+    EXPECT_EQ(level1["fights"], 2);
+    EXPECT_EQ(level1["losses"], (nlohmann::json{{"wall", 1}, {"minerals", 0}}));
+    EXPECT_DOUBLE_EQ(level1["winRate"].get<double>(), 0.5);
+    EXPECT_DOUBLE_EQ(level1["skillsPerFight"].get<double>(), 2);
+    EXPECT_EQ(levels[1]["bots"]["beginner"]["losses"], (nlohmann::json{{"wall", 0}, {"minerals", 1}}));
+    EXPECT_TRUE(levels[3]["bots"].empty()) << "copy 2 mineral was not played";
+
+    const nlohmann::json& endless = report["copies"][std::to_string(kInfiniteCopyId)]["normal"]["beginner"];
+    EXPECT_FALSE(endless.contains("wins"));
+    EXPECT_FALSE(endless.contains("winRate"));
+    EXPECT_EQ(endless["wallFell"], 1);
+    EXPECT_EQ(endless["survivedToTimeLimit"], 1);
+    EXPECT_DOUBLE_EQ(endless["waves"]["mean"].get<double>(), 65);
+    const std::string page = bots::balanceHtml(run);
+    EXPECT_NE(page.find("wall fell %"), std::string::npos);
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-// plotfind: finds the balance report's four plots in a screenshot of the page: each plot panel has a tint of
-// its own, and the bots' line colours must show inside them.
+// plotfind: finds the balance report's four plots (a row of panels each, one per bot) in a screenshot of the
+// page: each plot panel has a tint of its own, and the bots' line colours must show inside them.
 //
 //   plotfind SCREENSHOT.png      exit 0 when every plot is found, 1 otherwise
 #include <cstdio>
@@ -20,7 +20,8 @@ struct Colour {
 constexpr Colour kColours[] = {
     {"win-rate panel", 0xee, 0xf4, 0xff, 20000}, {"stars panel", 0xff, 0xf4, 0xe6, 20000},
     {"time panel", 0xec, 0xf8, 0xec, 20000},     {"wall panel", 0xf8, 0xee, 0xf8, 20000},
-    {"casual line", 0xd6, 0x27, 0x28, 200},      {"expert line", 0x1f, 0x5f, 0xb4, 200},
+    {"beginner line", 0x2e, 0x8b, 0x2e, 200},    {"casual line", 0xd6, 0x27, 0x28, 200},
+    {"expert line", 0x1f, 0x5f, 0xb4, 200},
 };
 
 } // namespace

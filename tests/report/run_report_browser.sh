@@ -10,13 +10,13 @@ if [ -z "$browser" ]; then
   exit 77
 fi
 rm -rf "$work" && mkdir -p "$work"
-"$balance" --copies 1-3 --seeds 2 --mineral-seeds 1 --jobs 2 --out "$work" >/dev/null
+"$balance" --copies 1-3 --seeds 2 --mineral-seeds 1 --jobs 2 --bots beginner,casual,expert --out "$work" >/dev/null
 # The browser's sandbox cannot start as root; only then is it turned off.
 sandbox=()
 if [ "$(id -u)" = 0 ]; then
   sandbox=(--no-sandbox)
 fi
 "$browser" --headless "${sandbox[@]}" --disable-gpu --disable-background-networking --disable-component-update \
-  --disable-sync --no-first-run --hide-scrollbars --window-size=1300,760 \
+  --disable-sync --no-first-run --hide-scrollbars --window-size=1300,1150 \
   --user-data-dir="$work/profile" --screenshot="$work/page.png" "file://$work/balance.html" >/dev/null 2>&1
 "$plotfind" "$work/page.png"
