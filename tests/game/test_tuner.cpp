@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "datapool/LoadHelper.h"
-#include "engine/base/Log.h"
-#include "engine/scene/Director.h"
-#include "headless/EngineSetup.h"
-#include "support/fresh_world.h"
+#include "support/balance_worker.h"
 #include "support/shipped_data.h"
 #include "tune/Measure.h"
 #include "tune/TuneData.h"
@@ -218,25 +214,8 @@ TEST(Tuner, MovesTheWallThenTheMonstersAndTheStars) {
     EXPECT_EQ(again.report, result.report);
 }
 
-// The engine and the shipped game data as the tuning tool sets them up, in a fresh world.
-class TunerFights : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test_support::freshWorld();
-        engine::setLogEcho(false);
-        gemwall::host::EngineSetup setup;
-        setup.assetRoot = GEMWALL_ASSET_ROOT;
-        gemwall::host::setupEngine(setup);
-        engine::Director::getInstance().setRenderBackend(nullptr);
-        LoadHelper::load();
-    }
-    void TearDown() override {
-        gemwall::host::shutdownEngine();
-        test_support::freshWorld();
-    }
-};
-
-TEST_F(TunerFights, AWallTooWeakForTheBotIsRaisedTheSameWayEveryTime) {
+TEST(TunerFights, AWallTooWeakForTheBotIsRaisedTheSameWayEveryTime) {
+    const test_support::BalanceWorker worker;
     // Copy 4's wolves reach the wall: a wall of 20 falls, the shipped wall stands.
     std::string doc = test_support::shippedDataText();
     ASSERT_TRUE(tune::setWall(&doc, 4, 20));
