@@ -363,7 +363,10 @@ private:
             int best = 1;
             for (int t = 1; t <= row.twoStarSec; ++t) {
                 row.threeStarSec = t;
-                if (starShares(row, pooled)[3] <= aim3) {
+                const bool under = std::all_of(pooled.begin(), pooled.end(), [&](const Cell* cell) {
+                    return starShares(row, {cell})[3] <= aim3;
+                });
+                if (under) {
                     best = t;
                 }
             }
