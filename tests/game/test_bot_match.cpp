@@ -15,32 +15,13 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/scene/Director.h"
 #include "headless/EngineSetup.h"
-#include "support/fresh_world.h"
+#include "support/balance_worker.h"
 
 namespace {
 
 constexpr long long kClock = 1767225600; // 2026-01-01 00:00 UTC
 
-// The engine and the game data as the balance tool sets them up before its first fight, in a fresh world;
-// the world is fresh again afterwards.
-class BalanceWorker {
-public:
-    BalanceWorker() {
-        test_support::freshWorld();
-        engine::setLogEcho(false);
-        gemwall::host::EngineSetup setup;
-        setup.assetRoot = GEMWALL_ASSET_ROOT;
-        gemwall::host::setupEngine(setup);
-        engine::Director::getInstance().setRenderBackend(nullptr);
-        LoadHelper::load();
-    }
-    ~BalanceWorker() {
-        gemwall::host::shutdownEngine();
-        test_support::freshWorld();
-    }
-    BalanceWorker(const BalanceWorker&) = delete;
-    BalanceWorker& operator=(const BalanceWorker&) = delete;
-};
+using test_support::BalanceWorker;
 
 struct Fight {
     int copy;
