@@ -25,6 +25,10 @@ public:
     static bool isAvailable();
 
 private:
+    // Makes the m_width x m_height colour texture and 16-bit depth buffer, binds their framebuffer and sets
+    // the viewport; false with one log line (and the context destroyed) when the framebuffer is incomplete.
+    bool makeTarget();
+
     void* m_context = nullptr;   ///< EGLContext
     unsigned m_framebuffer = 0;  ///< GL framebuffer object
     unsigned m_colorTexture = 0; ///< its RGBA colour attachment
