@@ -4,6 +4,7 @@
 #include "sandbox/BattleInspect.h"
 #include "ui/layer/board/BoardModel.h"
 #include "ui/layer/board/BoardTestAccess.h"
+#include "ui/scene/SceneSheets.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ BoardSandboxScene::~BoardSandboxScene() {
 }
 
 engine::Scene* createBoardSandboxScene(int gemKinds, bool mineral) {
+    // A board draws from the sheets a fight loads (the gems, their effects), without a background.
+    loadSheetsForScene("fight");
     return BoardSandboxScene::create(gemKinds, mineral);
 }
 

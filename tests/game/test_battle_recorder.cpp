@@ -310,11 +310,16 @@ TEST(BattleRecorder, InsideAFightTheScriptSeesTheFightsLayersAndItsCommandsActOn
 }
 
 TEST(SceneSheets, EachSceneListsTheSheetsTheRoadHasLoadedAndEverySheetExists) {
-    const std::vector<std::string> road = {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist",
-                                           "jmeffect.plist", "jmmonsters.plist"};
-    auto plus = [&](const std::string& sheet) {
-        std::vector<std::string> sheets = road;
-        sheets.push_back(sheet);
+    // Each step of the road keeps the sheets of the steps before it, in the order they were loaded.
+    const std::vector<std::string> welcome = {"jmwelcome.plist", "jmmonsters.plist"};
+    const std::vector<std::string> grid = {"jmwelcome.plist", "jmmonsters.plist", "jmtheme.plist",
+                                           "jmplaygame.plist"};
+    auto fight = [&](const char* background) {
+        std::vector<std::string> sheets = grid;
+        sheets.push_back("jmeffect.plist");
+        if (background != nullptr) {
+            sheets.push_back(background);
+        }
         return sheets;
     };
     struct Case {
@@ -323,13 +328,15 @@ TEST(SceneSheets, EachSceneListsTheSheetsTheRoadHasLoadedAndEverySheetExists) {
         std::vector<std::string> sheets;
     };
     const std::vector<Case> cases = {
-        {"welcome", 0, road},
-        {"hub", 2, road},
-        {"fight", 1, plus("jmgpbg1.plist")},
-        {"fight", 3, plus("jmgpbg3.plist")},
-        {"fight", 0, road},
-        {"fight", 4, road},
-        {"fight", -1, road},
+        {"welcome", 0, welcome},
+        {"help", 0, welcome},
+        {"theme", 0, grid},
+        {"hub", 2, grid},
+        {"fight", 1, fight("jmgpbg1.plist")},
+        {"fight", 3, fight("jmgpbg3.plist")},
+        {"fight", 0, fight(nullptr)},
+        {"fight", 4, fight(nullptr)},
+        {"fight", -1, fight(nullptr)},
         {"nowhere", 1, {}},
     };
     for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "shell/QelUserDefaultManager.h"
 #include "ui/layer/copy/CopyRules.h"
 #include "ui/scene/Road.h"
+#include "ui/scene/SceneSheets.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ bool MainScene::init() {
     if (!engine::Layer::init()) {
         return false;
     }
+    loadSheetsForScene("hub");
     playHubMusic();
     m_pCopyLayer = CopyLayer::create(1);
     if (m_pCopyLayer != nullptr) {

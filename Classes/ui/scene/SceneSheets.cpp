@@ -3,24 +3,47 @@
 
 #include "engine/render/SpriteFrameCache.h"
 
+#include <iterator>
+
 namespace {
 
-// The start screens' sheets; the welcome screen loads them and they stay for the rest of the run.
-const char* const kRoadSheets[] = {"jmtheme.plist", "jmwelcome.plist", "jmplaygame.plist", "jmeffect.plist",
-                                   "jmmonsters.plist"};
+// Each step of the road adds the sheets its screen draws to those of the steps before it; a loaded sheet
+// stays for the rest of the run. The welcome screen (and the help screen behind it) draws the welcome sheet
+// and the monsters; the theme selection and the hub add the level cards, the shared UI and the digits; the
+// fight adds the effects and the background of its theme.
+const char* const kWelcomeSheets[] = {"jmwelcome.plist", "jmmonsters.plist"};
+const char* const kThemeSheets[] = {"jmtheme.plist", "jmplaygame.plist"};
+const char* const kFightSheets[] = {"jmeffect.plist"};
 constexpr int kFirstTheme = 1;
 constexpr int kLastTheme = 3;
+
+// How far along the road `scene` is: 0 for a scene off the road.
+int roadStep(const std::string& scene) {
+    if (scene == "welcome" || scene == "help") {
+        return 1;
+    }
+    if (scene == "theme" || scene == "hub") {
+        return 2;
+    }
+    return scene == "fight" ? 3 : 0;
+}
 
 } // namespace
 
 std::vector<std::string> sheetsForScene(const std::string& scene, int theme) {
     std::vector<std::string> sheets;
-    if (scene != "welcome" && scene != "help" && scene != "theme" && scene != "hub" && scene != "fight") {
-        return sheets;
+    const int step = roadStep(scene);
+    if (step >= 1) {
+        sheets.insert(sheets.end(), std::begin(kWelcomeSheets), std::end(kWelcomeSheets));
     }
-    sheets.assign(std::begin(kRoadSheets), std::end(kRoadSheets));
-    if (scene == "fight" && theme >= kFirstTheme && theme <= kLastTheme) {
-        sheets.push_back("jmgpbg" + std::to_string(theme) + ".plist");
+    if (step >= 2) {
+        sheets.insert(sheets.end(), std::begin(kThemeSheets), std::end(kThemeSheets));
+    }
+    if (step >= 3) {
+        sheets.insert(sheets.end(), std::begin(kFightSheets), std::end(kFightSheets));
+        if (theme >= kFirstTheme && theme <= kLastTheme) {
+            sheets.push_back("jmgpbg" + std::to_string(theme) + ".plist");
+        }
     }
     return sheets;
 }

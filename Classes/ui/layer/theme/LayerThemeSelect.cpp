@@ -12,6 +12,7 @@
 #include "ui/layer/theme/ThemeRules.h"
 #include "ui/layer/welcome/RoadScreens.h"
 #include "ui/scene/Road.h"
+#include "ui/scene/SceneSheets.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool LayerThemeSelect::init() {
     }
     // The stored theme is not set past the last level: the nearest theme is shown.
     m_nTheme = theme::clampTheme(settings()->currentTheme);
+    loadSheetsForScene("theme");
     engine::Director& director = engine::Director::getInstance();
     m_visibleSize = director.getVisibleSize();
     m_origin = director.getVisibleOrigin();
