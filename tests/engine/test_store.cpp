@@ -603,12 +603,17 @@ TEST_F(StoreTest, WhatIsNotACorruptStoreFileAtThePathIsNeverMoved) {
     }
 }
 
-// Flushes back to back, far faster than the game saves: the worker checkpoints, the WAL stays bounded, and
-// everything written is there after a reopen.
+// Bursts of flushes back to back, far faster than the game saves: the worker checkpoints, the WAL stays
+// bounded, and everything written is there after a reopen. The test waits for the worker between bursts: how
+// far a flood outruns a worker that the scheduler starves is the machine's business, not the store's, and a
+// bound asserted across it failed on a loaded machine.
 TEST_F(StoreTest, TheWalIsCheckpointedOffTheFlushAndStaysBounded) {
     ASSERT_TRUE(store().open(path));
     uintmax_t walMax = 0;
     for (int round = 1; round <= 6000; ++round) {
+        if (round % 200 == 0) {
+            store().waitForCheckpointsForTests();
+        }
         for (int i = 0; i < 20; ++i) {
             store().setStringForKey("key" + std::to_string(i), std::to_string(round) + std::string(60, 'p'));
         }
