@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
-#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Sys.h"
-#include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
 #include "engine/render/TextureCache.h"
 
@@ -23,32 +20,6 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // A uniform number in [-1, 1).
 float spread() {
     return sys::effectRandom01() * 2.0f - 1.0f;
-}
-
-// Configurations read from particle files, by full path, with the text they were read from. Effects create
-// the same few systems again and again; a hit needs the file's text unchanged, so an edited file is read
-// afresh. Only files that read cleanly are kept: a broken one is parsed (and logged) every time.
-class ConfigCache {
-public:
-    const ParticleConfig* find(const std::string& path, const std::string& text) const {
-        const auto it = m_entries.find(path);
-        return it != m_entries.end() && it->second.first == text ? &it->second.second : nullptr;
-    }
-    void keep(const std::string& path, std::string text, const ParticleConfig& config) {
-        if (m_entries.size() >= kMaxEntries && m_entries.find(path) == m_entries.end()) {
-            m_entries.clear(); // a game has a handful of effect files; this only bounds odd callers
-        }
-        m_entries[path] = {std::move(text), config};
-    }
-
-private:
-    static constexpr size_t kMaxEntries = 64;
-    std::map<std::string, std::pair<std::string, ParticleConfig>> m_entries;
-};
-
-ConfigCache& configCache() {
-    static ConfigCache cache;
-    return cache;
 }
 
 float clamp01(float v) {
@@ -159,26 +130,15 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
 }
 
 bool ParticleSystem::init(const std::string& plist) {
-    FileUtils& files = FileUtils::getInstance();
-    const std::string path = files.fullPathForFilename(plist); // logs a missing or refused name
-    if (path.empty()) {
+    std::unique_ptr<PlistValue> root = loadPlist(plist); // logs a missing or broken file
+    if (!root) {
         return false;
     }
-    std::string text = files.getStringFromFile(path);
     ParticleConfig config;
-    if (const ParticleConfig* known = configCache().find(path, text)) {
-        config = *known;
-    } else {
-        std::unique_ptr<PlistValue> root = loadPlist(plist); // logs a broken file
-        if (!root) {
-            return false;
-        }
-        std::string error;
-        if (!config.read(*root, error)) {
-            log("ParticleSystem: %s: %s", plist.c_str(), error.c_str());
-            return false;
-        }
-        configCache().keep(path, std::move(text), config);
+    std::string error;
+    if (!config.read(*root, error)) {
+        log("ParticleSystem: %s: %s", plist.c_str(), error.c_str());
+        return false;
     }
     if (!init(config)) {
         return false;
