@@ -400,14 +400,53 @@ std::unique_ptr<PlistValue> parsePlist(const char* data, size_t size, const std:
     return value;
 }
 
+namespace {
+
+// The last small file loadPlist parsed: several loaders often read the same descriptor one after another
+// (a sheet, then its frames' names), and a copy of the tree is far cheaper than a second parse. A hit needs
+// the same path and the same text. A file that did not parse is kept only while nobody hears the log, so a
+// repeated failure still writes its line whenever someone listens.
+struct LastLoad {
+    std::string path;
+    std::string text;
+    std::unique_ptr<PlistValue> value; ///< null: the text did not parse
+    bool kept = false;
+};
+
+constexpr size_t kLastLoadLimit = 64 * 1024; ///< larger files (whole sprite sheets) are not kept
+
+LastLoad& lastLoad() {
+    static LastLoad last;
+    return last;
+}
+
+} // namespace
+
 std::unique_ptr<PlistValue> loadPlist(const std::string& name) {
     FileUtils& files = FileUtils::getInstance();
     // A missing or refused name is logged by FileUtils, once per name (loaders may ask for it again and
     // again).
-    if (files.fullPathForFilename(name).empty()) {
+    const std::string path = files.fullPathForFilename(name);
+    if (path.empty()) {
         return nullptr;
     }
-    return parsePlist(files.getStringFromFile(name), name);
+    std::string text = files.getStringFromFile(path);
+    LastLoad& last = lastLoad();
+    if (last.kept && last.path == path && last.text == text && (last.value || !isLogHeard())) {
+        return last.value ? std::make_unique<PlistValue>(*last.value) : nullptr;
+    }
+    std::unique_ptr<PlistValue> value = parsePlist(text, name);
+    last.kept = text.size() <= kLastLoadLimit && (value || !isLogHeard());
+    if (last.kept) {
+        last.path = path;
+        last.text = std::move(text);
+        last.value = value ? std::make_unique<PlistValue>(*value) : nullptr;
+    } else {
+        last.path.clear();
+        last.text.clear();
+        last.value.reset();
+    }
+    return value;
 }
 
 // ---- writing ----------------------------------------------------------------------------------------------

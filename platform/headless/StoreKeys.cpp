@@ -50,7 +50,13 @@ std::string lower(std::string text) {
     return text;
 }
 
-size_t editDistance(const std::string& a, const std::string& b) {
+// The spelling distance between a and b when it is below limit; otherwise some value of at least limit (the
+// search stops once every cell of a row has reached it: the distance can only grow from there).
+size_t editDistance(const std::string& a, const std::string& b, size_t limit) {
+    const size_t lengthGap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    if (lengthGap >= limit) {
+        return lengthGap; // every edit path inserts or deletes at least the difference in length
+    }
     std::vector<size_t> row(b.size() + 1);
     for (size_t j = 0; j <= b.size(); ++j) {
         row[j] = j;
@@ -58,10 +64,15 @@ size_t editDistance(const std::string& a, const std::string& b) {
     for (size_t i = 1; i <= a.size(); ++i) {
         size_t diagonal = row[0];
         row[0] = i;
+        size_t rowLeast = row[0];
         for (size_t j = 1; j <= b.size(); ++j) {
             const size_t above = row[j];
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
+            rowLeast = std::min(rowLeast, row[j]);
+        }
+        if (rowLeast >= limit) {
+            return rowLeast;
         }
     }
     return row[b.size()];
@@ -125,7 +136,8 @@ std::string closestStoreKey(const std::string& key) {
             continue; // the bare-id key ("%d") resembles every short word; it is never the suggestion
         }
         // A key that holds the word, or is held by it ("gold" in "user_gold"), beats any spelling distance.
-        size_t score = editDistance(wanted, candidate);
+        // Only a distance below the best so far matters; past it the exact figure is not needed.
+        size_t score = editDistance(wanted, candidate, bestScore);
         const size_t shorter = std::min(candidate.size(), wanted.size());
         const bool holds =
             candidate.find(wanted) != std::string::npos || wanted.find(candidate) != std::string::npos;

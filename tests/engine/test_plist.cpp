@@ -317,6 +317,22 @@ TEST_F(PlistFileTest, LoadsThroughTheSearchPaths) {
     EXPECT_EQ(root->getInt("maxParticles"), -150);
 }
 
+TEST_F(PlistFileTest, ALoadGivesItsOwnTreeOfTheFilesCurrentText) {
+    // Loading the same file again is served without a second parse; what a caller changes in its tree and
+    // what is written to the file since must both show.
+    auto first = engine::loadPlist("fire.plist");
+    ASSERT_NE(first, nullptr);
+    first->set("maxParticles", PlistValue::makeInteger(1));
+    auto again = engine::loadPlist("fire.plist");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getInt("maxParticles"), -150);
+    std::ofstream(base / "root" / "iphone" / "fire.plist")
+        << "<plist><dict><key>maxParticles</key><integer>9</integer></dict></plist>";
+    auto edited = engine::loadPlist("fire.plist");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->getInt("maxParticles"), 9);
+}
+
 TEST_F(PlistFileTest, MissingRefusedOrBrokenFilesGiveNullAndOneLineNamingThem) {
     struct Case {
         std::string name;

@@ -220,6 +220,28 @@ TEST_F(RenderFixture, AParticleFileIsReadAndABadOneGivesNullAndOneLogLine) {
     EXPECT_EQ(log.countContaining("spiral"), 1u);
 }
 
+TEST_F(RenderFixture, AParticleFileEditedBetweenCreationsIsReadAgain) {
+    // Created systems reuse what an unchanged file read to; a file with new text must not give the old one.
+    const auto particles = [](int maxParticles) {
+        return "<plist version=\"1.0\"><dict><key>maxParticles</key><integer>" +
+               std::to_string(maxParticles) +
+               "</integer><key>emissionRate</key><real>10</real></dict></plist>";
+    };
+    writeText("spark.plist", particles(20));
+    ParticleSystem* first = ParticleSystem::create("spark.plist");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getConfig().maxParticles, 20);
+    writeText("spark.plist", particles(30));
+    ParticleSystem* second = ParticleSystem::create("spark.plist");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getConfig().maxParticles, 30);
+    writeText("spark.plist",
+              "<plist version=\"1.0\"><dict><key>mode</key><string>spiral</string></dict></plist>");
+    LogCapture log;
+    EXPECT_EQ(ParticleSystem::create("spark.plist"), nullptr);
+    EXPECT_EQ(log.countContaining("spiral"), 1u);
+}
+
 struct BarCase {
     const char* name; // what the case shows
     Vec2 midpoint;    // growth origin
