@@ -436,15 +436,12 @@ std::unique_ptr<PlistValue> loadPlist(const std::string& name) {
         return last.value ? std::make_unique<PlistValue>(*last.value) : nullptr;
     }
     std::unique_ptr<PlistValue> value = parsePlist(text, name);
-    last.kept = text.size() <= kLastLoadLimit && (value || !isLogHeard());
-    if (last.kept) {
+    last = LastLoad();
+    if (text.size() <= kLastLoadLimit && (value || !isLogHeard())) {
         last.path = path;
         last.text = std::move(text);
         last.value = value ? std::make_unique<PlistValue>(*value) : nullptr;
-    } else {
-        last.path.clear();
-        last.text.clear();
-        last.value.reset();
+        last.kept = true;
     }
     return value;
 }

@@ -427,15 +427,20 @@ void UserDefault::releaseOwnership() {
     }
 }
 
+// Another game process owns the file: nothing of it stays open, and it is never tried again.
+bool UserDefault::refuseOwned(const std::string& path, const std::string& error) {
+    closeDb();
+    log("UserDefault: \"%s\" is refused (%s); it is left alone and values are kept in memory only",
+        path.c_str(), error.c_str());
+    m_saidMemoryOnly = true;
+    m_retryPath.clear();
+    return false;
+}
+
 bool UserDefault::opened(const std::string& path) {
     std::string error;
     if (!takeOwnership(path, error)) {
-        closeDb();
-        log("UserDefault: \"%s\" is refused (%s); it is left alone and values are kept in memory only",
-            path.c_str(), error.c_str());
-        m_saidMemoryOnly = true;
-        m_retryPath.clear(); // another game owns it now: never tried again
-        return false;
+        return refuseOwned(path, error);
     }
     m_saidMemoryOnly = false;
     m_retryPath.clear();
@@ -500,10 +505,7 @@ bool UserDefault::open(const std::string& path) {
     }
     std::string error;
     if (!takeOwnership(path, error)) {
-        log("UserDefault: \"%s\" is refused (%s); it is left alone and values are kept in memory only",
-            path.c_str(), error.c_str());
-        m_saidMemoryOnly = true;
-        return false;
+        return refuseOwned(path, error);
     }
     OpenResult result = openTidily(path);
     if (result.how == Opened::Ok) {

@@ -161,6 +161,8 @@ private:
     void retryOpen();
     bool takeOwnership(const std::string& path, std::string& error);
     void releaseOwnership();
+    // Logs that another process owns path and stays in memory; returns false.
+    bool refuseOwned(const std::string& path, const std::string& error);
     bool flushInternal(bool logFailure);
     void closeDb();
     // The checkpoint worker: started after a good open, stopped (and joined) before the connection closes.

@@ -74,8 +74,8 @@ void DecodeJob::run() {
     std::vector<uint64_t> opaque;
     size_t words = 0;
     if (ok) {
-        Texture2D::findPixelMasks(rgba, w, h, false, reach, opaque,
-                                  words); // decoded images are straight alpha
+        // Decoded images are straight alpha.
+        Texture2D::findPixelMasks(rgba, w, h, false, reach, opaque, words);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
