@@ -22,21 +22,8 @@ cleanup() {
 trap cleanup EXIT INT TERM
 c++ -O2 -std=c++17 "$here/sdl_peer/empty_window.cpp" $(pkg-config --cflags --libs sdl2 glesv2) -o "$work/empty_window"
 
-display=""
-for n in 90 91 92 93 94 95 96 97 98 99; do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb=$!
-        sleep 1
-        if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-            display=":$n"
-            break
-        fi
-        xvfb=""
-    fi
-done
-[ -n "$display" ] || { echo "startup_ratio: no free display among :90-:99" >&2; exit 2; }
-export DISPLAY="$display"
+. "$here/free_display.sh"
+start_free_display startup_ratio
 pin=""
 if [ -n "${CPUS:-}" ]; then pin="taskset -c $CPUS"; fi
 

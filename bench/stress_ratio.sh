@@ -31,22 +31,9 @@ trap cleanup EXIT INT TERM
 c++ -O2 -std=c++17 "$here/sdl_peer/stress_peer.cpp" $(pkg-config --cflags --libs sdl2) -o "$work/stress_peer"
 c++ -O2 -std=c++17 "$here/sdl_peer/limit_peer.cpp" $(pkg-config --cflags --libs sdl2 glesv2) -o "$work/limit_peer"
 
-# A display no server holds (neither its socket nor its lock file is there), and a server that stays up on it.
-display=""
-for n in 90 91 92 93 94 95 96 97 98 99; do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-        xvfb=$!
-        sleep 1
-        if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-            display=":$n"
-            break
-        fi
-        xvfb=""
-    fi
-done
-[ -n "$display" ] || { echo "stress_ratio: no free display among :90-:99" >&2; exit 2; }
-export DISPLAY="$display" vblank_mode=0
+. "$here/free_display.sh"
+start_free_display stress_ratio
+export vblank_mode=0
 
 pin=""
 if [ -n "${CPUS:-}" ]; then pin="taskset -c $CPUS"; fi

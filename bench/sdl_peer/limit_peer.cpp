@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fps_meter.h"
 #include "walk_cycles.h"
 
 namespace {
@@ -166,10 +167,7 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
 
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 measureFrom = 0;
-    long frames = 0;
+    peer::FpsMeter fps(seconds);
     double t = 0;
     const float tw = static_cast<float>(sw);
     const float th = static_cast<float>(sh);
@@ -270,18 +268,7 @@ int main(int argc, char** argv) {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(blended));
         SDL_GL_SwapWindow(window);
 
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - start) / static_cast<double>(freq);
-        if (measureFrom == 0 && elapsed >= 0.5) {
-            measureFrom = now; // warm-up done
-            frames = 0;
-            continue;
-        }
-        ++frames;
-        if (measureFrom != 0 &&
-            static_cast<double>(now - measureFrom) / static_cast<double>(freq) >= seconds) {
-            std::printf("fps %.1f\n",
-                        frames / (static_cast<double>(now - measureFrom) / static_cast<double>(freq)));
+        if (fps.presented()) {
             break;
         }
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fps_meter.h"
 #include "walk_cycles.h"
 
 int main(int argc, char** argv) {
@@ -68,10 +69,7 @@ int main(int argc, char** argv) {
         walkers.push_back({60 + static_cast<float>((i * 97) % 840), 40 + static_cast<float>((i * 61) % 560),
                            1.5f + 0.25f * static_cast<float>(i % 5), kind, 0.1f + 0.03f * pace});
     }
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    Uint64 measureFrom = 0;
-    long frames = 0;
+    peer::FpsMeter fps(seconds);
     double t = 0;
     for (;;) {
         SDL_Event e;
@@ -101,18 +99,7 @@ int main(int argc, char** argv) {
             }
         }
         SDL_RenderPresent(renderer);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double elapsed = static_cast<double>(now - start) / static_cast<double>(freq);
-        if (measureFrom == 0 && elapsed >= 0.5) {
-            measureFrom = now; // warm-up done
-            frames = 0;
-            continue;
-        }
-        ++frames;
-        if (measureFrom != 0 &&
-            static_cast<double>(now - measureFrom) / static_cast<double>(freq) >= seconds) {
-            std::printf("fps %.1f\n",
-                        frames / (static_cast<double>(now - measureFrom) / static_cast<double>(freq)));
+        if (fps.presented()) {
             break;
         }
     }

@@ -1,6 +1,6 @@
 // The frame-time record. Columns, one line a presented frame:
-//   frame  tick  wall_ms  busy_ms  main_cpu_ms
-// wall_ms: from the previous present to this one (what the player sees as the frame's length); busy_ms: from
+//   frame  tick  wall_ms  work_ms  main_cpu_ms
+// wall_ms: from the previous present to this one (what the player sees as the frame's length); work_ms: from
 // the start of this frame's work (events, ticks, drawing) to its end, before any wait for the frame limiter;
 // main_cpu_ms: the CPU time the main thread spent from the start of the work to the present (the present
 // included). The first line's wall_ms is the start-up: from the start of the window to its first present.
@@ -65,9 +65,7 @@ void FrameTimeRecord::presented(unsigned long tick) {
     ++m_frames;
     if (m_frames == 1) {
         // The real time of the first present, for a start-up figure measured from outside (the launch).
-        timespec real{};
-        clock_gettime(CLOCK_REALTIME, &real);
-        m_firstPresentReal = static_cast<double>(real.tv_sec) + static_cast<double>(real.tv_nsec) * 1e-9;
+        m_firstPresentReal = clockSeconds(CLOCK_REALTIME);
     }
     if (wall > m_longestWall) {
         m_longestWall = wall;
@@ -84,8 +82,8 @@ bool FrameTimeRecord::close() {
     if (m_file == nullptr) {
         return !m_failed;
     }
-    if (std::fprintf(m_file, "# %llu frames; longest %.3f ms (frame %llu); first present at %.6f s\n", m_frames,
-                     m_longestWall * 1e3, m_longestFrame, m_firstPresentReal) < 0) {
+    if (std::fprintf(m_file, "# %llu frames; longest %.3f ms (frame %llu); first present at %.6f s\n",
+                     m_frames, m_longestWall * 1e3, m_longestFrame, m_firstPresentReal) < 0) {
         m_failed = true;
     }
     if (std::fclose(m_file) != 0) {

@@ -82,7 +82,6 @@ bool setBoardFromTokens(BoardLayer* board, const std::vector<std::string>& rows,
     if (!board::parseBoardRows(rows, cells, error)) {
         return false;
     }
-    board->hideHint();
     BoardLayer::TestAccess::deselect(*board);
     board->hideHint(); // markers on the old cells would point at gems that are gone
     for (int i = 0; i < board::kCells; ++i) {

@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "headless/Hooks.h"
-#include "headless/ScriptRunner.h"
+#include "script_support.h"
 
 namespace {
 
@@ -105,13 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     script << "wait 1\ndump\n";
-    gemwall::host::RunnerOptions options;
-    options.assetRoot = GEMWALL_ASSET_ROOT;
-    options.echoLog = false;
-    options.drawFrames = false; // no screenshot is ever taken
-    std::istringstream text(script.str());
-    std::ostringstream out;
-    std::ostringstream err;
-    gemwall::host::runScript(text, "fuzz", options, out, err);
+    fuzz::runScriptQuietly(script.str());
     return 0;
 }

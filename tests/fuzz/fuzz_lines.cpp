@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/base/Log.h"
-#include "headless/ScriptRunner.h"
+#include "script_support.h"
 
 namespace {
 
@@ -42,13 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             script += '\n';
         }
     }
-    gemwall::host::RunnerOptions options;
-    options.assetRoot = GEMWALL_ASSET_ROOT;
-    options.echoLog = false;
-    options.drawFrames = false;
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    gemwall::host::runScript(in, "fuzz", options, out, err);
+    fuzz::runScriptQuietly(script);
     return 0;
 }

@@ -10,7 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "headless/Hooks.h"
-#include "headless/ScriptRunner.h"
+#include "script_support.h"
 
 namespace {
 
@@ -83,13 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (script.find('\0') != std::string::npos || !acceptable(script)) {
         return -1; // not added to the corpus
     }
-    gemwall::host::RunnerOptions options;
-    options.assetRoot = GEMWALL_ASSET_ROOT;
-    options.echoLog = false;
-    options.drawFrames = false; // no screenshot is ever taken
-    std::istringstream in(script);
-    std::ostringstream out;
-    std::ostringstream err;
-    gemwall::host::runScript(in, "fuzz", options, out, err);
+    fuzz::runScriptQuietly(script);
     return 0;
 }
