@@ -31,6 +31,7 @@
 #include "HostNumbers.h"
 #include "bots/BalanceReport.h"
 #include "bots/BotMatch.h"
+#include "bots/CopyRange.h"
 #include "datapool/DataPool.h"
 #include "datapool/EndlessTables.h"
 #include "datapool/LoadHelper.h"
@@ -101,20 +102,9 @@ bool parseOptions(int argc, char** argv, Options* o) {
         } else if (arg == "--endless-max-seconds" && hasValue && parseInt(argv[++i], 1, 86400, &v)) {
             o->endlessSeconds = static_cast<double>(v);
         } else if (arg == "--copies" && hasValue) {
-            const std::string range = argv[++i];
-            const size_t dash = range.find('-');
-            long long a = 0, b = 0;
-            if (dash == std::string::npos) {
-                if (!parseInt(range.c_str(), 1, 1000000, &a)) {
-                    return false;
-                }
-                b = a;
-            } else if (!parseInt(range.substr(0, dash).c_str(), 1, 1000000, &a) ||
-                       !parseInt(range.substr(dash + 1).c_str(), a, 1000000, &b)) {
+            if (!bots::parseCopyRange(argv[++i], 1000000, &o->firstCopy, &o->lastCopy)) {
                 return false;
             }
-            o->firstCopy = static_cast<int>(a);
-            o->lastCopy = static_cast<int>(b);
         } else if (arg == "--bots" && hasValue) {
             o->bots.clear();
             std::string list = argv[++i];

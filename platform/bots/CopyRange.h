@@ -1,0 +1,24 @@
+// The copy range of the bot-run tools' "--copies" option.
+#pragma once
+
+#include <string>
+
+#include "HostNumbers.h"
+
+namespace bots {
+
+// Reads "A-B" (or a single copy "A") into [*first, *last], with 1 <= A <= B <= high. False for anything else.
+inline bool parseCopyRange(const std::string& text, long long high, int* first, int* last) {
+    const size_t dash = text.find('-');
+    long long a = 0, b = 0;
+    if (!gemwall::host::parseIntegerIn(text.substr(0, dash), 1, high, &a) ||
+        !gemwall::host::parseIntegerIn(dash == std::string::npos ? text : text.substr(dash + 1), a, high,
+                                       &b)) {
+        return false;
+    }
+    *first = static_cast<int>(a);
+    *last = static_cast<int>(b);
+    return true;
+}
+
+} // namespace bots
