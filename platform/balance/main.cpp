@@ -32,6 +32,7 @@
 #include "bots/BalanceReport.h"
 #include "bots/BotMatch.h"
 #include "bots/CopyRange.h"
+#include "bots/WorkerPipe.h"
 #include "datapool/DataPool.h"
 #include "datapool/EndlessTables.h"
 #include "datapool/LoadHelper.h"
@@ -276,16 +277,8 @@ bool writeFile(const std::string& path, const std::string& text) {
         const Job& job = jobs[i];
         const double limit = job.copy == kInfiniteCopyId ? o.endlessSeconds : o.maxSeconds;
         bots::FightRecord record = bots::playFight(job.copy, job.mineral, job.bot, job.startClock, limit);
-        std::string line = bots::recordToJson(record) + "\n";
-        const char* data = line.data();
-        size_t left = line.size();
-        while (left > 0) {
-            const ssize_t n = write(fd, data, left);
-            if (n <= 0) {
-                _exit(1);
-            }
-            data += n;
-            left -= static_cast<size_t>(n);
+        if (!bots::writeAll(fd, bots::recordToJson(record) + "\n")) {
+            _exit(1);
         }
     }
     close(fd);
