@@ -31,7 +31,7 @@
 #include "HostNumbers.h"
 #include "bots/BalanceReport.h"
 #include "bots/BotMatch.h"
-#include "bots/CopyRange.h"
+#include "bots/NumberRange.h"
 #include "bots/WorkerPipe.h"
 #include "datapool/DataPool.h"
 #include "datapool/EndlessTables.h"
@@ -103,7 +103,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
         } else if (arg == "--endless-max-seconds" && hasValue && parseInt(argv[++i], 1, 86400, &v)) {
             o->endlessSeconds = static_cast<double>(v);
         } else if (arg == "--copies" && hasValue) {
-            if (!bots::parseCopyRange(argv[++i], 1000000, &o->firstCopy, &o->lastCopy)) {
+            if (!bots::parseNumberRange(argv[++i], 1000000, &o->firstCopy, &o->lastCopy)) {
                 return false;
             }
         } else if (arg == "--bots" && hasValue) {

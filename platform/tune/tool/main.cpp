@@ -15,7 +15,7 @@
 #include <string>
 
 #include "HostNumbers.h"
-#include "bots/CopyRange.h"
+#include "bots/NumberRange.h"
 #include "datapool/DataPool.h"
 #include "datapool/LoadHelper.h"
 #include "engine/base/Log.h"
@@ -85,7 +85,7 @@ bool parseOptions(int argc, char** argv, Options* o) {
         } else if (arg == "--endless-max-seconds" && parseInt(value, 1, 86400, &v)) {
             o->tune.endlessSeconds = static_cast<double>(v);
         } else if (arg == "--copies") {
-            if (!bots::parseCopyRange(value, 1000, &o->tune.firstCopy, &o->tune.lastCopy)) {
+            if (!bots::parseNumberRange(value, 1000, &o->tune.firstCopy, &o->tune.lastCopy)) {
                 return false;
             }
         } else {

@@ -1,4 +1,4 @@
-// The copy range of the bot-run tools' "--copies" option.
+// The ranges "A-B" of the bot-run tools: the copies of their "--copies" option, the levels of a target line.
 #pragma once
 
 #include <string>
@@ -7,8 +7,9 @@
 
 namespace bots {
 
-// Reads "A-B" (or a single copy "A") into [*first, *last], with 1 <= A <= B <= high. False for anything else.
-inline bool parseCopyRange(const std::string& text, long long high, int* first, int* last) {
+// Reads "A-B" (or a single number "A") into [*first, *last], with 1 <= A <= B <= high. False for anything
+// else.
+inline bool parseNumberRange(const std::string& text, long long high, int* first, int* last) {
     const size_t dash = text.find('-');
     long long a = 0, b = 0;
     if (!gemwall::host::parseIntegerIn(text.substr(0, dash), 1, high, &a) ||
