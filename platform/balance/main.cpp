@@ -31,6 +31,8 @@
 #include "HostNumbers.h"
 #include "bots/BalanceReport.h"
 #include "bots/BotMatch.h"
+#include "bots/NumberRange.h"
+#include "bots/WorkerPipe.h"
 #include "datapool/DataPool.h"
 #include "datapool/EndlessTables.h"
 #include "datapool/LoadHelper.h"
@@ -101,20 +103,9 @@ bool parseOptions(int argc, char** argv, Options* o) {
         } else if (arg == "--endless-max-seconds" && hasValue && parseInt(argv[++i], 1, 86400, &v)) {
             o->endlessSeconds = static_cast<double>(v);
         } else if (arg == "--copies" && hasValue) {
-            const std::string range = argv[++i];
-            const size_t dash = range.find('-');
-            long long a = 0, b = 0;
-            if (dash == std::string::npos) {
-                if (!parseInt(range.c_str(), 1, 1000000, &a)) {
-                    return false;
-                }
-                b = a;
-            } else if (!parseInt(range.substr(0, dash).c_str(), 1, 1000000, &a) ||
-                       !parseInt(range.substr(dash + 1).c_str(), a, 1000000, &b)) {
+            if (!bots::parseNumberRange(argv[++i], 1000000, &o->firstCopy, &o->lastCopy)) {
                 return false;
             }
-            o->firstCopy = static_cast<int>(a);
-            o->lastCopy = static_cast<int>(b);
         } else if (arg == "--bots" && hasValue) {
             o->bots.clear();
             std::string list = argv[++i];
@@ -286,16 +277,8 @@ bool writeFile(const std::string& path, const std::string& text) {
         const Job& job = jobs[i];
         const double limit = job.copy == kInfiniteCopyId ? o.endlessSeconds : o.maxSeconds;
         bots::FightRecord record = bots::playFight(job.copy, job.mineral, job.bot, job.startClock, limit);
-        std::string line = bots::recordToJson(record) + "\n";
-        const char* data = line.data();
-        size_t left = line.size();
-        while (left > 0) {
-            const ssize_t n = write(fd, data, left);
-            if (n <= 0) {
-                _exit(1);
-            }
-            data += n;
-            left -= static_cast<size_t>(n);
+        if (!bots::writeAll(fd, bots::recordToJson(record) + "\n")) {
+            _exit(1);
         }
     }
     close(fd);

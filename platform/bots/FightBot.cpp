@@ -113,8 +113,10 @@ void FightBot::update(FightScene* fight, float dt) {
         return;
     }
     if (m_fSinceButton >= kSkillTapSeconds) {
+        // The casual player taps a button the moment its glow lights, whatever is on the field: the highest
+        // lit one, which is the one that just lit.
         const bool tapped = m_kind == BotKind::Expert   ? fireSkill(fight) || useProp(fight)
-                            : m_kind == BotKind::Casual ? tapLitSkill(fight)
+                            : m_kind == BotKind::Casual ? tapLitSkill(fight, [](int) { return true; })
                                                         : false;
         if (tapped) {
             m_fSinceButton = 0;
@@ -186,46 +188,31 @@ bool FightBot::playBoard(FightScene* fight) {
 }
 
 bool FightBot::fireSkill(FightScene* fight) {
-    const SkillLayer* bar = fight->getSkillLayer();
     const WallLayer* wall = fight->getWallLayer();
-    if (bar == nullptr || wall == nullptr) {
+    if (fight->getSkillLayer() == nullptr || wall == nullptr) {
         return false;
     }
     const FieldView field = readField(fight->getMonsterLayer());
-    const std::vector<SkillLayer::SkillGlow> glows = bar->getSkillGlows();
-    const std::vector<SkillButton*> buttons = bar->getButtons();
     // The highest lit button that helps now: healing only for a wall that has lost what it restores;
     // damage whenever monsters fight; the other skills (ice, shield) only while monsters stand at the wall,
     // so that the energy saves up for the stronger buttons meanwhile.
-    for (size_t i = glows.size(); i-- > 0;) {
-        if (!glows[i].glow || i >= buttons.size()) {
-            continue;
-        }
-        const ConfigSpriteSkillItem* row = skillRow(glows[i].id);
+    return tapLitSkill(fight, [&](int skillId) {
+        const ConfigSpriteSkillItem* row = skillRow(skillId);
         if (row == nullptr) {
-            continue;
+            return false;
         }
-        bool useful = false;
         if (row->recovery > 0) {
-            useful = wall->getMaxHp() - wall->getHp() >= row->recovery * 3 / 4 ||
-                     wall->getHp() * 2 < wall->getMaxHp();
-        } else if (row->power > 0) {
-            useful = field.fighting > 0;
-        } else {
-            useful = field.atWall > 0;
+            return wall->getMaxHp() - wall->getHp() >= row->recovery * 3 / 4 ||
+                   wall->getHp() * 2 < wall->getMaxHp();
         }
-        if (useful) {
-            tap(screenCentre(buttons[i]));
-            ++m_nSkillTaps;
-            return true;
+        if (row->power > 0) {
+            return field.fighting > 0;
         }
-    }
-    return false;
+        return field.atWall > 0;
+    });
 }
 
-bool FightBot::tapLitSkill(FightScene* fight) {
-    // The casual player taps a button the moment its glow lights, whatever is on the field: the highest lit
-    // one, which is the one that just lit.
+bool FightBot::tapLitSkill(FightScene* fight, const std::function<bool(int skillId)>& wanted) {
     const SkillLayer* bar = fight->getSkillLayer();
     if (bar == nullptr) {
         return false;
@@ -233,7 +220,7 @@ bool FightBot::tapLitSkill(FightScene* fight) {
     const std::vector<SkillLayer::SkillGlow> glows = bar->getSkillGlows();
     const std::vector<SkillButton*> buttons = bar->getButtons();
     for (size_t i = std::min(glows.size(), buttons.size()); i-- > 0;) {
-        if (glows[i].glow) {
+        if (glows[i].glow && wanted(glows[i].id)) {
             tap(screenCentre(buttons[i]));
             ++m_nSkillTaps;
             return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -50,7 +51,8 @@ public:
 private:
     bool playBoard(FightScene* fight);
     bool fireSkill(FightScene* fight);
-    bool tapLitSkill(FightScene* fight);
+    /// Taps the highest lit skill button whose skill `wanted` accepts; false when it tapped none.
+    bool tapLitSkill(FightScene* fight, const std::function<bool(int skillId)>& wanted);
     uint32_t draw(); ///< the next number of the beginner's generator
     float nextBeginnerPause();
     bool useProp(FightScene* fight);

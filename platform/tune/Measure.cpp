@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "bots/BalanceReport.h"
+#include "bots/WorkerPipe.h"
 #include "datapool/DataPool.h"
 
 namespace tune {
@@ -27,20 +28,6 @@ std::vector<bots::FightRecord> playAll(const std::vector<Job>& jobs, size_t firs
         records.push_back(record);
     }
     return records;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, left);
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -87,8 +74,8 @@ Measure forkedMeasure(int workers) {
                 }
                 bool ok = true;
                 playAll(jobs, w, count, [&](size_t index, const bots::FightRecord& record) {
-                    ok = ok &&
-                         writeAll(fds[1], std::to_string(index) + " " + bots::recordToJson(record) + "\n");
+                    ok = ok && bots::writeAll(fds[1], std::to_string(index) + " " +
+                                                          bots::recordToJson(record) + "\n");
                 });
                 close(fds[1]);
                 _exit(ok ? 0 : 1);

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "bots/NumberRange.h"
 #include "datapool/EndlessTables.h"
 #include "tune/TuneData.h"
 
@@ -428,22 +429,6 @@ private:
     std::set<CellKey> m_keys;
 };
 
-bool parseLevels(const std::string& text, int* first, int* last) {
-    const size_t dash = text.find('-');
-    char* end = nullptr;
-    *first = static_cast<int>(std::strtol(text.c_str(), &end, 10));
-    if (dash == std::string::npos) {
-        *last = *first;
-        return end != text.c_str() && *end == '\0' && *first >= 1;
-    }
-    if (end != text.c_str() + dash) {
-        return false;
-    }
-    const char* rest = text.c_str() + dash + 1;
-    *last = static_cast<int>(std::strtol(rest, &end, 10));
-    return end != rest && *end == '\0' && *first >= 1 && *last >= *first;
-}
-
 } // namespace
 
 Level levelCopy(int level) {
@@ -478,7 +463,8 @@ bool parseTargets(const std::string& text, std::vector<Target>* targets, std::st
         }
         std::vector<double> numbers;
         if (kind != "endless") {
-            if (!(words >> levels) || !parseLevels(levels, &t.firstLevel, &t.lastLevel)) {
+            if (!(words >> levels) || !bots::parseNumberRange(levels, std::numeric_limits<int>::max(),
+                                                              &t.firstLevel, &t.lastLevel)) {
                 return fail("levels '" + levels + "' are not a level or a range A-B");
             }
         }

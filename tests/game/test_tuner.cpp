@@ -153,6 +153,7 @@ TEST(TuneTargets, LinesParseOrSayWhatIsWrong) {
         {"win nobody 1 90 100", "line 1: no such bot 'nobody'"},
         {"\nwin casual 5-3 90 100", "line 2: levels '5-3' are not a level or a range A-B"},
         {"win casual 0 90 100", "line 1: levels '0' are not a level or a range A-B"},
+        {"win casual 4294967297 90 100", "line 1: levels '4294967297' are not a level or a range A-B"},
         {"win casual 4 90", "line 1: 'win' with 1 numbers is not a target"},
         {"win casual 4 90 x", "line 1: a number was expected"},
         {"win casual 4 90 80", "line 1: the band's low end is above its high end"},

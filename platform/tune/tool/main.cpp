@@ -15,6 +15,7 @@
 #include <string>
 
 #include "HostNumbers.h"
+#include "bots/NumberRange.h"
 #include "datapool/DataPool.h"
 #include "datapool/LoadHelper.h"
 #include "engine/base/Log.h"
@@ -84,16 +85,9 @@ bool parseOptions(int argc, char** argv, Options* o) {
         } else if (arg == "--endless-max-seconds" && parseInt(value, 1, 86400, &v)) {
             o->tune.endlessSeconds = static_cast<double>(v);
         } else if (arg == "--copies") {
-            const std::string range = value;
-            const size_t dash = range.find('-');
-            long long a = 0, b = 0;
-            if (!parseInt(range.substr(0, dash).c_str(), 1, 1000, &a) ||
-                !parseInt(dash == std::string::npos ? range.c_str() : range.substr(dash + 1).c_str(), a, 1000,
-                          &b)) {
+            if (!bots::parseNumberRange(value, 1000, &o->tune.firstCopy, &o->tune.lastCopy)) {
                 return false;
             }
-            o->tune.firstCopy = static_cast<int>(a);
-            o->tune.lastCopy = static_cast<int>(b);
         } else {
             return false;
         }
