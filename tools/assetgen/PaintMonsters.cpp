@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Painters.h"
+#include "Sheet.h"
 
 namespace assetgen {
 
@@ -12,6 +13,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFitScale = 0.84f; // creatures drawn this much smaller, so every pose fits its frame
+
+// Pixels per local unit down a canvas of this size: a tall canvas (a boss) keeps some headroom.
+float unitHeight(int width, int height) {
+    return height / 100.0f * (height > width * 1.2f ? 0.92f : 1.0f);
+}
 
 enum class Body { Blob, Biped, Flyer, Quad, Spider };
 
@@ -173,7 +179,7 @@ public:
     Creature(Canvas& c, const Species& s, const Pose& p) : m_c(c), m_s(s), m_p(p) {
         // Local box: 100 x 100 units, ground at y = 96, centre x = 50; the canvas may be larger (bosses).
         const float sx = c.width() / 100.0f;
-        const float sy = c.height() / 100.0f * (c.height() > c.width() * 1.2f ? 0.92f : 1.0f);
+        const float sy = unitHeight(c.width(), c.height());
         // The lunge of an attack, the lean of a hit and the long bodies reach past the 100-unit box; the
         // whole creature is drawn a little smaller about its feet so that no pose is cut at the frame's
         // edge (a cut shows as a hard vertical line where the monster meets the wall).
@@ -532,19 +538,11 @@ void fitToFrame(int width, int height, const Species& species, Pose& pose) {
     half.fit = kProbe;
     Canvas probe(width, height);
     Creature(probe, species, half).draw();
-    const std::vector<uint8_t> px = probe.rgba8();
-    int left = width, right = -1, top = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (px[(static_cast<size_t>(y) * width + x) * 4 + 3] > 0) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-            }
-    if (right < 0)
-        return;
+    int left = 0, top = 0, drawnWidth = 0, drawnHeight = 0;
+    trimBox(Picture{width, height, probe.rgba8()}, left, top, drawnWidth, drawnHeight);
+    const int right = left + drawnWidth - 1;
     // The feet in pixels, as the creature's transform places them.
-    const float sy = height / 100.0f * (height > width * 1.2f ? 0.92f : 1.0f);
+    const float sy = unitHeight(width, height);
     const float feetX = width / 100.0f * 50;
     const float feetY = height - 100 * sy + 96 * sy;
     float reachLeft = std::max(0.0f, feetX - left) / kProbe;

@@ -513,11 +513,10 @@ bool paintUi(Canvas& c, const Look& look, bool& known, std::string& error) {
                                  colourArg(look, 0, kWhite)),
                           rgb(30, 30, 40), 2);
     } else if (p == "star") {
-        if (look.has("slot")) // the place of a star not won
-            drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, rgb(60, 72, 110), rgb(22, 28, 50));
-        else
-            drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3, colourArg(look, 0, rgb(255, 210, 40)),
-                          rgb(120, 70, 0));
+        const bool slot = look.has("slot"); // the place of a star not won
+        drawStarShape(c, W / 2, H / 2 + 2, std::min(W, H) / 2 - 3,
+                      slot ? rgb(60, 72, 110) : colourArg(look, 0, rgb(255, 210, 40)),
+                      slot ? rgb(22, 28, 50) : rgb(120, 70, 0));
     } else if (p == "twinkles") {
         // Small four-point stars at the two ends; the middle stays clear for the picture they decorate.
         for (int i = 0; i < 6; ++i) {

@@ -873,16 +873,16 @@ void FightScene::onHelpMenuButtonClick() {
 void FightScene::gameWin() {
     // The win is one event: the level grid's stars and unlock (stored by the win popup) and the copy's
     // stars, best score and mineral flag reach the store in one commit, or none of them does.
-    std::optional<engine::UserDefault::Transaction> save;
-    save.emplace();
+    std::optional<engine::UserDefault::Transaction> save(std::in_place);
     m_bGameOver = true;
     m_bResultFinal = true;
     if (m_pScoreNumber != nullptr) {
         m_pScoreNumber->setNumber(static_cast<int>(m_fScore)); // the count-up ends on the result at once
     }
-    const int hp = m_pWallLayer != nullptr ? m_pWallLayer->getHp() : 0;
+    const unsigned hp =
+        static_cast<unsigned>(std::max(0, m_pWallLayer != nullptr ? m_pWallLayer->getHp() : 0));
     const float seconds = m_pTopLayer != nullptr ? m_pTopLayer->getElapsedTime() : 0;
-    const int stars = base::getWinStarNum(static_cast<unsigned>(std::max(0, hp)), seconds, m_nCopyId);
+    const int stars = base::getWinStarNum(hp, seconds, m_nCopyId);
     UserData& user = userData();
     if (m_bMineralMode && !user.getCopyMineral(m_nCopyId)) {
         user.addMinderalWithCopy(m_nCopyId, true);
@@ -903,8 +903,7 @@ void FightScene::gameWin() {
         if (win != nullptr && copy != nullptr) {
             const base::StarGoals goals = base::starGoals(*copy);
             win->showMissedStar(
-                goals::missedLine(pool.m_configText, goals,
-                                  base::missedStars(goals, static_cast<unsigned>(std::max(0, hp)), seconds)));
+                goals::missedLine(pool.m_configText, goals, base::missedStars(goals, hp, seconds)));
         }
     }
     if (win != nullptr) {
